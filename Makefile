@@ -1,0 +1,53 @@
+# A thin front on the CMake presets. Each target installs what it lacks.
+
+.PHONY: build run test test-sanitize test-arm build-arm lint bench snapshots clean
+.NOTPARALLEL:
+
+configure = @mkdir -p build && cmake --preset $(1) --log-level=WARNING $(2) >build/$(1).log
+native = -DPython_EXECUTABLE="$$(tools/find-python)"
+
+build:
+	@tools/setup base
+	$(call configure,release,$(native))
+	@cmake --build --preset release
+
+# `make run DIR=folder` mounts a folder of one's own as /media/hdd.
+run: build
+	@ZEK_HDD="$(DIR)" simulator/box python -m simulator
+
+test: build
+	@ctest --preset release
+
+test-sanitize:
+	@tools/setup base
+	$(call configure,sanitize,$(native))
+	@cmake --build --preset sanitize
+	@ctest --preset sanitize
+
+build-arm:
+	@tools/setup base arm
+	@tools/make-arm-root build/arm-root
+	$(call configure,arm)
+	@cmake --build --preset arm
+
+test-arm: build-arm
+	@ctest --preset arm
+
+lint:
+	@tools/setup base lint
+	$(call configure,release,$(native))
+	@tools/lint
+
+bench: build build-arm
+	@tools/setup bench
+	@simulator/box python -m bench
+
+# Renews the pictures of the README.
+snapshots: build
+	@tools/setup pictures
+	@simulator/box python tools/take_snapshots.py
+	@for name in file-manager details; do \
+	  rsvg-convert -w 1280 build/release/simulator/var/snapshots/$$name.svg -o docs/$$name.png; done
+
+clean:
+	rm -rf build

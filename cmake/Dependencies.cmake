@@ -1,0 +1,15 @@
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+
+# pkg-config, because it works alike on this machine and in any sysroot.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(curl REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(pictures REQUIRED IMPORTED_TARGET libjpeg libpng libswscale)
+pkg_check_modules(uchardet REQUIRED IMPORTED_TARGET uchardet)
+
+if(CMAKE_CROSSCOMPILING)
+  pkg_check_modules(python REQUIRED IMPORTED_TARGET python-3.13)
+  add_library(Python::Module ALIAS PkgConfig::python)
+else()
+  find_package(Python 3.13 EXACT REQUIRED COMPONENTS Interpreter Development.Module)
+endif()
