@@ -1,0 +1,140 @@
+#include "system/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "system/errors.h"
+#include "system/file.h"
+#include "system/path.h"
+#include "system/text.h"
+
+namespace zek::sys {
+namespace {
+
+enum class Links { follow, keep };
+
+std::optional<struct stat> statusOf(const std::string& path, Links links) {
+  struct stat status {};
+  const int flags = links == Links::keep ? AT_SYMLINK_NOFOLLOW : 0;
+  const auto ask = [&] { return ::fstatat(AT_FDCWD, cString(path), &status, flags); };
+  return resultOr(-1, ask) == 0 ? std::optional(status) : std::nullopt;
+}
+
+// Gives the error number, or 0.
+int renameExclusively(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, cString(from), AT_FDCWD, cString(to), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // Old kernels and network file systems do not know the flag.
+  if (statusOf(to, Links::keep)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool mayBeOneItem(const std::string& first, const std::string& second) {
+  if (lowerCase(first) == lowerCase(second)) return true;
+  const auto a = statusOf(first, Links::keep);
+  const auto b = statusOf(second, Links::keep);
+  return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
+// Where case is ignored, the new name is taken by the very item that is being renamed. Stepping
+// aside frees it; if it is still taken then, it belongs to another item.
+int renameByDetour(const std::string& from, const std::string& to) {
+  const std::string detour = temporaryPath(folderOf(from));
+  if (const int error = renameExclusively(from, detour)) return error;
+  const int error = renameExclusively(detour, to);
+  if (error != 0) renameExclusively(detour, from);
+  return error;
+}
+
+}  // namespace
+
+bool exists(const std::string& path) { return statusOf(path, Links::follow).has_value(); }
+
+bool isFolder(const std::string& path) {
+  const auto status = statusOf(path, Links::follow);
+  return status && S_ISDIR(status->st_mode);
+}
+
+bool isWritable(const std::string& path) {
+  return resultOr(false, [&] { return ::access(cString(path), W_OK) == 0; });
+}
+
+std::uint64_t fileSize(const std::string& path) {
+  const auto status = statusOf(path, Links::follow);
+  if (!status) throwErrno(path);
+  return status->st_size;
+}
+
+std::string resolvedPath(const std::string& path) {
+  constexpr int kMostLinks = 40;
+  std::string current = path;
+  std::array<char, PATH_MAX> buffer{};
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    if (::realpath(cString(current), buffer.data()) != nullptr) return buffer.data();
+    const ssize_t size = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (size < 0) return current;
+    const std::string target(buffer.data(), size);
+    current = target.starts_with('/') ? target : joinPath(folderOf(current), target);
+  }
+  throw OsError(ELOOP, {path});
+}
+
+std::vector<std::string> listFolder(const std::string& path) {
+  const auto close = [](DIR* folder) { ::closedir(folder); };
+  const std::unique_ptr<DIR, decltype(close)> folder(::opendir(cString(path)), close);
+  if (!folder) throwErrno(path);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder.get());
+    if (entry == nullptr && errno != 0) throwErrno(path);
+    if (entry == nullptr) return names;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+}
+
+void makeFolder(const std::string& path, mode_t mode) {
+  if (::mkdir(cString(path), mode) != 0) throwErrno(path);
+}
+
+void makeFolders(const std::string& path) {
+  std::string level;
+  for (const std::string& name : split(path, "/")) {
+    level += name;
+    if (!name.empty() && !exists(level)) makeFolder(level);
+    level += '/';
+  }
+}
+
+void makeLink(const std::string& target, const std::string& path) {
+  if (::symlink(cString(target), cString(path)) == 0) return;
+  const int error = errno;
+  throw OsError(error, {target, path});
+}
+
+void renameItem(const std::string& from, const std::string& to) {
+  if (from == to && statusOf(from, Links::keep)) return;
+  int error = renameExclusively(from, to);
+  if (error == EEXIST && mayBeOneItem(from, to)) error = renameByDetour(from, to);
+  if (error != 0) throw OsError(error, {from, to});
+}
+
+void removeTree(const std::string& path) {
+  const auto status = statusOf(path, Links::keep);
+  if (status && S_ISDIR(status->st_mode)) {
+    for (const std::string& name : listFolder(path)) removeTree(joinPath(path, name));
+  }
+  if (std::remove(cString(path)) != 0 && errno != ENOENT) throwErrno(path);
+}
+
+}  // namespace zek::sys

@@ -1,0 +1,147 @@
+#include "system/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include "system/errors.h"
+#include "system/file.h"
+#include "system/text.h"
+
+namespace zek::sys {
+namespace {
+
+struct Pipe {
+  File reader;
+  File writer;
+};
+
+Pipe makePipe() {
+  std::array<int, 2> ends{};
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0) throw OsError(errno);
+  return {File(ends[0], "pipe"), File(ends[1], "pipe")};
+}
+
+void require(int errorNumber) {
+  if (errorNumber != 0) throw OsError(errorNumber);
+}
+
+// Starts children with posix_spawn: a fork would have to map the whole host a second time.
+class Spawner {
+ public:
+  Spawner() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+  }
+  Spawner(const Spawner&) = delete;
+  Spawner& operator=(const Spawner&) = delete;
+  ~Spawner() {
+    ::posix_spawnattr_destroy(&attributes_);
+    ::posix_spawn_file_actions_destroy(&actions_);
+  }
+
+  void redirect(int stream, const File& file) {
+    require(::posix_spawn_file_actions_adddup2(&actions_, file.descriptor(), stream));
+  }
+
+  pid_t spawn(const std::vector<std::string>& arguments) {
+    shedHostState();
+    std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
+    for (const std::string& word : arguments) pointers.push_back(const_cast<char*>(cString(word)));
+    pointers.push_back(nullptr);
+    pid_t child = 0;
+    const int error =
+        ::posix_spawnp(&child, pointers[0], &actions_, &attributes_, pointers.data(), environ);
+    if (error != 0) throw OsError(error, {arguments.front()});
+    return child;
+  }
+
+ private:
+  // The child shall hold neither the host's tuners open nor the signals that Python ignores.
+  void shedHostState() {
+#if __GLIBC_PREREQ(2, 34)
+    require(::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1));
+#endif
+    sigset_t signals;
+    sigemptyset(&signals);
+    require(::posix_spawnattr_setsigmask(&attributes_, &signals));
+    sigaddset(&signals, SIGPIPE);
+    sigaddset(&signals, SIGXFSZ);
+    require(::posix_spawnattr_setsigdefault(&attributes_, &signals));
+    require(
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+  }
+
+  posix_spawn_file_actions_t actions_{};
+  posix_spawnattr_t attributes_{};
+};
+
+// Reads both pipes at once, so that neither can fill up and stall the child.
+void collect(File& output, File& errors, ProcessResult& result) {
+  std::array<pollfd, 2> waiting{
+      {{output.descriptor(), POLLIN, 0}, {errors.descriptor(), POLLIN, 0}}};
+  const auto take = [](pollfd& entry, File& pipe, std::string& text) {
+    if (entry.revents == 0) return;
+    std::array<char, 4096> buffer{};
+    const std::size_t size = pipe.readSome(buffer);
+    text.append(buffer.data(), size);
+    if (size == 0) entry.fd = -1;
+  };
+  while (waiting[0].fd >= 0 || waiting[1].fd >= 0) {
+    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw OsError(errno);
+    }
+    take(waiting[0], output, result.output);
+    take(waiting[1], errors, result.errors);
+  }
+}
+
+// A host that reaps all children leaves no status to read; Python, too, calls that a success.
+bool endsWell(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+ProcessResult runProgram(const std::vector<std::string>& arguments) {
+  Pipe output = makePipe();
+  Pipe errors = makePipe();
+  Spawner spawner;
+  spawner.redirect(STDOUT_FILENO, output.writer);
+  spawner.redirect(STDERR_FILENO, errors.writer);
+  const pid_t child = spawner.spawn(arguments);
+
+  ProcessResult result;
+  try {
+    output.writer.close();
+    errors.writer.close();
+    collect(output.reader, errors.reader, result);
+  } catch (...) {
+    ::kill(child, SIGKILL);
+    endsWell(child);
+    throw;
+  }
+  result.succeeded = endsWell(child);
+  return result;
+}
+
+ProcessResult runShell(const std::string& commandLine) {
+  return runProgram({"/bin/sh", "-c", commandLine});
+}
+
+std::string shellWord(std::string_view text) {
+  return '\'' + replaced(text, "'", R"('\'')") + '\'';
+}
+
+}  // namespace zek::sys

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zek::sys {
+
+struct ProcessResult {
+  bool succeeded = false;  // it ended by itself, with status 0
+  std::string output;
+  std::string errors;
+};
+
+// Runs a program from the search path to its end. Throws when it cannot be started.
+ProcessResult runProgram(const std::vector<std::string>& arguments);
+
+ProcessResult runShell(const std::string& commandLine);
+
+// The text as one word of a shell command line, whatever it holds.
+std::string shellWord(std::string_view text);
+
+}  // namespace zek::sys
