@@ -1,0 +1,62 @@
+// C++ functions that Python can call, with keywords and defaults as a `def` has them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "python/object.h"
+
+namespace zek::py {
+
+// "name" is a required parameter, "name"_a = value one with a default. The default is one object,
+// which all calls share.
+struct Parameter {
+  Parameter(const char* required) : name(required) {}
+  Parameter(const Argument& optional) : name(optional.keyword), fallback(optional.value) {}
+  Parameter(std::string optional, Object value)
+      : name(std::move(optional)), fallback(std::move(value)) {}
+
+  std::string name;
+  std::optional<Object> fallback;
+};
+
+enum class OtherKeywords { refused, ignored };
+
+struct Signature {
+  std::string name;
+  std::vector<Parameter> parameters;
+  OtherKeywords otherKeywords = OtherKeywords::refused;
+};
+
+// One value for each parameter, in their order.
+using Values = std::span<const Object>;
+using Body = std::function<Object(Values)>;
+
+Object makeFunction(Signature signature, Body body);
+
+// A function without parameters, for a thread or a timer.
+Object makeCallback(std::string name, std::function<void()> step);
+
+// Makes a function bind to the instance when it is an attribute of a class.
+Object asMethod(const Object& function);
+
+// Calls a C++ function with the values converted to its parameter types.
+template <class... Types, class Function>
+Object callConverting(const Function& function, Values values) {
+  const auto call = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return function(values[I].template as<std::remove_cvref_t<Types>>()...);
+  };
+  if constexpr (std::is_void_v<decltype(call(std::index_sequence_for<Types...>()))>) {
+    call(std::index_sequence_for<Types...>());
+    return {};
+  } else {
+    return call(std::index_sequence_for<Types...>());
+  }
+}
+
+}  // namespace zek::py

@@ -1,0 +1,53 @@
+#include "python/module.h"
+
+#include <Python.h>
+
+#include <array>
+
+#include "python/error.h"
+#include "python/interpreter.h"
+#include "system/deployment.h"
+
+namespace zek::py {
+namespace {
+
+// A raw reference: a destructor would run after the interpreter is gone.
+PyObject* current = nullptr;
+void (*moduleBody)() = nullptr;
+
+int execute(PyObject* module) {
+  Py_XSETREF(current, Py_NewRef(module));
+  const bool loaded = runForPython([] {
+    sys::loadDeployment();
+    moduleBody();
+  });
+  return loaded ? 0 : -1;
+}
+
+}  // namespace
+
+PyObject* moduleDefinition(const char* name, void (*body)()) {
+  static std::array<PyModuleDef_Slot, 3> slots{{
+      {Py_mod_exec, reinterpret_cast<void*>(execute)},
+      {Py_mod_multiple_interpreters, Py_MOD_MULTIPLE_INTERPRETERS_NOT_SUPPORTED},
+      {0, nullptr},
+  }};
+  static PyModuleDef definition{PyModuleDef_HEAD_INIT, name,    nullptr, 0,      nullptr,
+                                slots.data(),          nullptr, nullptr, nullptr};
+  moduleBody = body;
+  return PyModuleDef_Init(&definition);
+}
+
+Object thisModule() { return Object::borrow(current); }
+Object global(const char* name) { return thisModule().attr(name); }
+void setGlobal(const char* name, const Object& value) { thisModule().setAttr(name, value); }
+
+void bindGlobals(const std::string& module, std::initializer_list<const char*> names) {
+  for (const char* name : names) setGlobal(name, importFrom(module, name));
+}
+
+void define(const Signature& signature, Body body) {
+  setGlobal(signature.name.c_str(), makeFunction(signature, std::move(body)));
+}
+
+}  // namespace zek::py
