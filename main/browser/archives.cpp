@@ -1,0 +1,68 @@
+// Looking into an archive, and unpacking it in the host's console.
+#include <array>
+
+#include "main/browser/zekmain.h"
+#include "main/logic/commands.h"
+#include "system/errors.h"
+#include "system/process.h"
+
+namespace zek::files {
+namespace {
+
+std::optional<ArchiveTool> toolFor(const std::string& archive) {
+  constexpr std::array kTools{std::pair{"EXTENSIONS_ZIP", ArchiveTool::unzip},
+                              std::pair{"EXTENSIONS_TAR", ArchiveTool::tar},
+                              std::pair{"EXTENSIONS_RAR", ArchiveTool::unrar},
+                              std::pair{"EXTENSIONS_ARCHIVE", ArchiveTool::sevenZip}};
+  const std::string type = sys::lowerCase(sys::split(archive, ".").back());
+  for (const auto& [set, tool] : kTools) {
+    if (isOfKind(type, set)) return tool;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ZEKmain::previewArchive() {
+  if (const auto path = ACTIVE_LIST->selectedPath()) ZEKdialogArchiverViewerStart(*path, "preview");
+}
+
+void ZEKmain::extractTo(const OptionalText& target) {
+  const OptionalText archive = ACTIVE_LIST->selectedPath();
+  if (archive && target) extract(archive, target);
+}
+
+// The console does not tell how its commands ended. So a file marks the extraction as failed
+// beforehand, and the command line removes it after a success: that works on a full disk too.
+void ZEKmain::extract(const py::Object& filename, const py::Object& target) {
+  sys::attempt([&] {
+    const auto archive = filename.as<std::string>();
+    const auto tool = toolFor(archive);
+    if (!tool) return;
+    const std::string unpack = extractCommand(*tool, archive, target.as<std::string>());
+    if (!sys::attempt([&] { failureMark = py::Boxed<sys::TemporaryFile>::make("/tmp"); })) {
+      return showError(tr("Extraction failed."));
+    }
+    const std::string command = echoCommand(tr("Extracting, please wait...")) + unpack +
+                                " && rm -f " + sys::shellWord(failureMark->value().path());
+    session->open("Console", tr("Extracting..."), std::vector{command},
+                  "finishedCallback"_a = method("run_after"), "closeOnSuccess"_a = true);
+  });
+}
+
+void ZEKmain::run_after() {
+  if (isClosed()) return;
+  bool failed = false;
+  if (failureMark.exists()) {
+    failed = sys::exists(failureMark->value().path());
+    failureMark.erase();
+  }
+  if (failed) {
+    showError(tr("Extraction failed."));
+  } else {
+    tell(tr("Information"), tr("Finished"));
+  }
+  doRefresh();
+}
+
+}  // namespace zek::files

@@ -1,0 +1,116 @@
+// Work that goes on in the background: copy, move and delete, and the measuring of a size.
+#include <cmath>
+#include <thread>
+
+#include "main/browser/zekmain.h"
+#include "main/logic/size_text.h"
+#include "system/errors.h"
+#include "system/mounts.h"
+#include "system/process.h"
+
+namespace zek::files {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+void sleepFor(Seconds time) {
+  py::unlocked([&] { std::this_thread::sleep_for(time); });
+}
+
+std::string measure(const std::string& path) {
+  const sys::ProcessResult du = py::unlocked([&] { return sys::runProgram({"du", "-sh", path}); });
+  const auto size = diskUsageText(du.output);
+  if (du.succeeded && size) return *size;
+  const std::string reason = sys::before(sys::trimmed(du.errors), "\n");
+  throw std::runtime_error(reason.empty() ? "du: no result for " + sys::literal(path) : reason);
+}
+
+}  // namespace
+
+bool ZEKmain::requireNoJob() {
+  if (!isJobRunning()) return true;
+  tell(tr("Notification"),
+       tr("There is already one active instance. Please wait to finish first."));
+  return false;
+}
+
+void ZEKmain::askAboutJob() {
+  const OptionalText path = ACTIVE_LIST->selectedPath();
+  if (!path) return;
+  const bool removes = *popup_response1 != "copy";
+  if (removes && py::unlocked([&] { return sys::isMountPoint(*path); })) {
+    return tell(
+        tr("Information"),
+        tr("It's a root folder of mounted service. You can't delete or move!") + "\n" +
+            tr("If you still want to remove go to 'List of storage devices' and choose 'Remove Source'."));
+  }
+  const std::string verb = tr(*popup_response1);
+  ask(tr("Confirm") + " " + verb,
+      tr("Would you like to") + " " + verb + " " + tr("the selected file(s)?") + "\n" +
+          (removes ? tr("Warning - this action can't be undone!") : ""));
+}
+
+void ZEKmain::startJob() {
+  const std::string job = *popup_response1;
+  if (job == "copy" && !TARGETLIST->isWritable()) {
+    return showError(tr("Destination folder is read-only."));
+  }
+  if (job == "move" && !(TARGETLIST->isWritable() && SOURCELIST->isWritable())) {
+    return showError(tr("Source or destination folder is read-only."));
+  }
+  if (job == "delete" && !requireWritableSource()) return;
+
+  host::startWorker([self = *this]() mutable { self.newRefresh(kJobPollSeconds); }, "refresh");
+  cacheDialogDownload->start(SOURCELIST->getCurrentDirectory(), TARGETLIST->getCurrentDirectory(),
+                             ACTIVE_LIST->getFilename(),
+                             SOURCELIST->canDescent() ? job + "_folder" : job, png1);
+  ZEKdialogStop();
+}
+
+void ZEKmain::newRefresh(double seconds) {
+  if (!(seconds > 0)) throw std::invalid_argument("the polling period must be positive");
+  sleepFor(Seconds(1));  // the time that the job dialog has to raise its flag
+  const auto start = std::chrono::steady_clock::now();
+  while (isJobRunning() && !isClosed()) {
+    const Seconds elapsed = std::chrono::steady_clock::now() - start;
+    sleepFor(Seconds(seconds - std::fmod(elapsed.count(), seconds)));
+  }
+  post([self = *this]() mutable {
+    self.doRefresh();
+    self.followSelection();
+  });
+}
+
+void ZEKmain::startMeasuring() {
+  const OptionalText path = ACTIVE_LIST->selectedPath();
+  if (!path) return;
+  fajl_ili_folder = *path;
+  tell(
+      tr("Calculating"),
+      tr("Please wait") + "...\n" +
+          tr("This may take some time if you running from the root folder or if it has a lot of smaller files."),
+      host::icon::kAnimation);
+  host::startWorker([self = *this]() mutable { self.calculateSize(); });
+}
+
+void ZEKmain::calculateSize() {
+  if (isClosed()) return;
+  std::string size;
+  const auto failure = sys::failureOf([&] { size = measure(*fajl_ili_folder); });
+  showWhenFree([self = *this, size, failure]() mutable {
+    self.ZEKdialogStop();
+    if (failure) return self.showError(*failure);
+    self.tell(tr("Finished"), tr("The size is") + ": " + size);
+  });
+}
+
+// The user may have closed the waiting notice and gone on to a menu or a viewer. A message over
+// those would fight them for OK and EXIT.
+void ZEKmain::showWhenFree(const host::Task& show) {
+  post([self = *this, show]() mutable {
+    if (self.isBusyWithOtherThanMessage()) return self.showWhenFree(show);
+    show();
+  });
+}
+
+}  // namespace zek::files

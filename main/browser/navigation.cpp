@@ -1,0 +1,82 @@
+// Moving between panes, rows and folders, and the path labels that follow.
+#include "main/browser/zekmain.h"
+#include "main/logic/path_label.h"
+#include "system/errors.h"
+
+namespace zek::files {
+
+py::Object truncatePath(const py::Object& path, const host::Label& label) {
+  py::Object result = path;
+  sys::attempt([&] {
+    const std::string tidy = tidyPath(path.as<std::string>());
+    result = tidy;
+    result = shortenedPath(tidy, label.instance().size().width,
+                           [&](const std::string& text) { return label.measure(text); });
+  });
+  return result;
+}
+
+Side ZEKmain::activeSide() const { return *AKTIVNALISTA == "left" ? Side::left : Side::right; }
+
+void ZEKmain::activate(Side side) {
+  const bool left = side == Side::left;
+  list_left->selectionEnabled(left);
+  list_right->selectionEnabled(!left);
+  SOURCELIST = left ? *list_left : *list_right;
+  TARGETLIST = left ? *list_right : *list_left;
+  ACTIVE_LIST = SOURCELIST;
+  AKTIVNALISTA = left ? "left" : "right";
+  followSelection();
+  showPaths();
+}
+
+void ZEKmain::showPaths() {
+  const auto show = [&](const FileList& pane, const host::Label& label) {
+    const OptionalText folder = pane.getCurrentDirectory();
+    label.setTextOrNone(*truncatesPaths ? truncatePath(folder, label).as<OptionalText>() : folder);
+  };
+  show(*list_left, *leftPath);
+  show(*list_right, *rightPath);
+}
+
+void ZEKmain::followSelection() { start_animate(ACTIVE_LIST->getFilename()); }
+
+void ZEKmain::keyLeft() { activate(Side::left); }
+
+void ZEKmain::keyRight() { activate(Side::right); }
+
+void ZEKmain::keyUp() {
+  ACTIVE_LIST->up();
+  followSelection();
+}
+
+void ZEKmain::keyDown() {
+  ACTIVE_LIST->down();
+  followSelection();
+}
+
+void ZEKmain::pageUp() {
+  ACTIVE_LIST->pageUp();
+  followSelection();
+}
+
+void ZEKmain::pageDown() {
+  ACTIVE_LIST->pageDown();
+  followSelection();
+}
+
+void ZEKmain::ok() {
+  if (ACTIVE_LIST->getFilename() == kAddSourceRow) return addSource();
+  if (!SOURCELIST->canDescent()) return onFileAction();
+  SOURCELIST->descent();
+  doRefresh();
+  followSelection();
+  showPaths();
+}
+
+void ZEKmain::doRefresh() {
+  list_right->refresh();
+  list_left->refresh();
+}
+
+}  // namespace zek::files

@@ -1,0 +1,61 @@
+#include "main/logic/commands.h"
+
+#include "system/path.h"
+#include "system/process.h"
+#include "system/text.h"
+
+namespace zek::files {
+
+using sys::shellWord;
+
+std::string echoCommand(const std::string& text) { return "echo " + shellWord(text) + "\n"; }
+
+std::optional<std::string> permissionCommand(const std::string& key, const std::string& path) {
+  const auto chmod = [&](const std::string& mode) {
+    return "chmod -R " + mode + " " + shellWord(path);
+  };
+  const auto chown = [&](const std::string& owner) {
+    return "chown -R " + owner + " " + shellWord(path) + "; " + chmod("777");
+  };
+  if (key == "444" || key == "644" || key == "755" || key == "777") return chmod(key);
+  if (key == "ownership_to_all_users") return chown("nobody:nogroup");
+  if (key == "ownership_to_root_user") return chown("root:root");
+  return std::nullopt;
+}
+
+std::optional<std::string> scriptCommand(const std::string& path) {
+  const std::string name = sys::lowerCase(path);
+  if (name.ends_with(".py")) return "python " + shellWord(path);
+  if (name.ends_with(".sh")) return "sh " + shellWord(path);
+  return std::nullopt;
+}
+
+std::string extractCommand(ArchiveTool tool, const std::string& archive,
+                           const std::string& target) {
+  const std::string from = shellWord(archive);
+  const std::string to = shellWord(target);
+  switch (tool) {
+    case ArchiveTool::unzip:
+      return "unzip -o " + from + " -d " + to;
+    case ArchiveTool::tar:
+      return "tar -xvf " + from + " -C " + to;
+    case ArchiveTool::unrar:
+      return "unrar x " + from + " " + to + " -o+";
+    case ArchiveTool::sevenZip:
+      break;
+  }
+  return "7za x " + from + " -o" + to + " -y";
+}
+
+std::string reportFolder(const std::string& media) {
+  const std::string folder = sys::folderOf(media);
+  const bool isStream =
+      folder.starts_with("http") || folder.starts_with("rtsp") || folder.starts_with("ftp");
+  return isStream ? "/tmp" : folder;
+}
+
+std::string mediaInfoCommand(const std::string& media, const std::string& outputOption) {
+  return std::string(kMediaInfoProgram) + " " + shellWord(media) + outputOption;
+}
+
+}  // namespace zek::files

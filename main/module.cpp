@@ -1,0 +1,83 @@
+// The file manager: what it takes from the host and from its package, and what it defines.
+#include "python/module.h"
+
+#include "host/player_screen.h"
+#include "host/workers.h"
+#include "main/browser/zekmain.h"
+#include "main/screens.h"
+#include "main/viewers/picture_decoder.h"
+#include "python/class.h"
+
+namespace zek::files {
+namespace {
+
+void bindHost() {
+  py::bindGlobals("Screens.Screen", {"Screen"});
+  py::bindGlobals("Components.MenuList", {"MenuList"});
+  py::bindGlobals("Components.ActionMap", {"ActionMap"});
+  py::bindGlobals("Screens.MessageBox", {"MessageBox"});
+  py::bindGlobals("Components.ScrollLabel", {"ScrollLabel"});
+  py::bindGlobals("Components.Pixmap", {"Pixmap"});
+  py::bindGlobals("Tools.LoadPixmap", {"LoadPixmap"});
+  py::bindGlobals("Components.Label", {"Label"});
+  py::bindGlobals("Screens.InfoBar", {"MoviePlayer"});
+  py::bindGlobals("enigma",
+                  {"eTimer", "getDesktop", "ePoint", "ePicLoad", "eSize", "eServiceReference"});
+  py::bindGlobals("Plugins.SystemPlugins.NetworkBrowser.MountEdit", {"AutoMountEdit"});
+  py::bindGlobals("Screens.Console", {"Console"});
+  py::bindGlobals("Tools.Directories", {"fileExists", "pathExists"});
+  py::bindGlobals("Screens.VirtualKeyBoard", {"VirtualKeyBoard"});
+  py::bindGlobals("Components.config", {"config"});
+  py::bindGlobals("Components.AVSwitch", {"AVSwitch"});
+  py::setGlobal("boxbranding", py::import("boxbranding"));
+}
+
+void bindPackage() {
+  py::bindGlobals(".FileList",
+                  {"FileList", "EXTENSIONS_MOVIE", "EXTENSIONS_MUSIC", "EXTENSIONS_TEXT",
+                   "EXTENSIONS_PICTURE", "EXTENSIONS_IPK", "EXTENSIONS_SCRIPT", "EXTENSIONS_TAR",
+                   "EXTENSIONS_RAR", "EXTENSIONS_ZIP", "EXTENSIONS_ARCHIVE"});
+  py::bindGlobals(".settings", {"ZEKconfig", "_PLUGIN_NAME", "_PLUGIN_PATH", "_GODINA",
+                                "_FOLDER_NAME", "_RCLONE_CONFIG"});
+  py::setGlobal("rCloud", py::importFrom(".", "mount"));
+  py::bindGlobals(".services", {"AddEditServices"});
+  py::bindGlobals("Plugins.SystemPlugins.DevoZorozavIZI.pack.packinstall", {"InstallSomething"});
+  py::bindGlobals(".ZEKMessage", {"ZEKMessage"});
+  py::bindGlobals(".popup", {"ZEKpopUpMenu"});
+  py::bindGlobals(".FileInfo", {"FileInfo"});
+  py::bindGlobals(".ticker", {"ZEKWorkingTicker"});
+  py::bindGlobals(".archive", {"ArchiveViewer"});
+}
+
+void defineTubePlayer() {
+  using host::PlayerScreen;
+  py::Class<PlayerScreen>("TubePlayer", py::global("MoviePlayer"))
+      .def("__init__", &PlayerScreen::init, "session", "service")
+      .def("leavePlayer", &PlayerScreen::close)
+      .def("doEofInternal", &PlayerScreen::doEofInternal, "playing")
+      .def("showMovies", &PlayerScreen::doNothing)
+      .define();
+}
+
+void load() {
+  py::bindGlobals(".", {"_"});
+  bindHost();
+  bindPackage();
+  host::prepareWorkers();
+
+  py::define("getScale", getScale);
+  py::setGlobal("config_INI", py::importFrom("configparser", "ConfigParser")());
+  py::setGlobal("size_width", host::desktopWidth());
+
+  defineZEKmain();
+  defineZEKPreviewTextFile();
+  defineZEKPreviewImageFile();
+  defineTubePlayer();
+  defineZEKMediaInfo();
+  py::define("truncatePath", truncatePath, "path", "label");
+}
+
+}  // namespace
+}  // namespace zek::files
+
+ZEK_MODULE(main, zek::files::load)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "python/object.h"
+
+namespace zek::files {
+
+// Runs a command line to its end and gives its output. When it fails, that is reported on the
+// console and the result is its error output.
+std::string runCommand(const std::string& commandLine);
+
+// The same as a Python text. Output that is not UTF-8 raises.
+py::Object execute(const std::string& cmd);
+
+}  // namespace zek::files

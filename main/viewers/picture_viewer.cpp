@@ -1,0 +1,154 @@
+// The screen that shows a picture and steps through the others in its folder.
+#include <algorithm>
+
+#include "host/message_dialog.h"
+#include "main/package.h"
+#include "main/screens.h"
+#include "main/viewers/picture_decoder.h"
+#include "python/class.h"
+#include "system/errors.h"
+#include "system/path.h"
+
+namespace zek::files {
+namespace {
+
+using host::Attribute;
+using host::Item;
+using host::Picture;
+
+bool endsWithAny(const std::string& name, std::initializer_list<const char*> endings) {
+  const std::string lower = sys::lowerCase(name);
+  return std::ranges::any_of(endings, [&](const char* ending) { return lower.ends_with(ending); });
+}
+
+std::vector<std::string> getAllimages(const std::string& path) {
+  const std::string folder = path.ends_with('/') ? path : path + "/";
+  std::vector<std::string> pictures;
+  sys::attempt([&] {
+    for (const std::string& name : py::unlocked([&] { return sys::listFolder(folder); })) {
+      if (endsWithAny(name, {".jpg", ".png", "jpeg", "bmp", "gif"}))
+        pictures.push_back(folder + name);
+    }
+  });
+  return pictures;
+}
+
+Picture ownPicture(const char* path) {
+  return Picture::load(pluginFile(path), Picture::Cache::bypass);
+}
+
+class ZEKPreviewImageFile : public host::Screen {
+ public:
+  using Screen::Screen;
+
+  void init(const host::Session& opener, const std::string& filename) {
+    initScreen(opener, "ZEKPreviewImageFile");
+    file_name = filename;
+    mBackdrop = host::Pixmap::make();
+    pic_left = host::Pixmap::make();
+    pic_right = host::Pixmap::make();
+    makeLabels({"name", "count"});
+    actions = keyMap(
+        {"OkCancelActions", "EPGSelectActions", "WizardActions", "ColorActions", "NumberActions",
+         "MenuActions", "MoviePlayerActions", "SetupActions"},
+        {{"ok", "Nista"}, {"back", "exitPreview"}, {"left", "KeyLeft"}, {"right", "KeyRight"}});
+    cacheDialog = opener.makeDialog<host::MessageDialog>("ZEKMessage");
+    onLayoutFinish("layoutFinished");
+    picload = PictureDecoder::calling(method("showPic"));
+  }
+
+  void layoutFinished() {
+    stretches = sys::resultOr(false, [] { return setting("stretchImages").value().isTrue(); });
+    index = 0;
+    const std::string path = *file_name;
+    if (!host::fileExists(path)) return;
+
+    const auto found = getAllimages(sys::folderOf(path));
+    pictures = found;
+    const auto opened = std::ranges::find(found, sys::baseName(path), sys::baseName);
+    if (opened != found.end()) index = static_cast<int>(opened - found.begin());
+    show(path);
+    if (found.size() > 1) {
+      pic_left->setPicture(ownPicture("/skin/images/left_arrow.png"));
+      pic_right->setPicture(ownPicture("/skin/images/right_arrow.png"));
+    }
+  }
+
+  void doProcessImage(const std::string& filename, bool stretch) {
+    if (stretch || endsWithAny(filename, {".gif", ".bmp"})) {
+      return picload->start(filename, mBackdrop->instance().size());
+    }
+    mBackdrop->fitTo(filename);
+    const auto load = [&] {
+      mBackdrop->setPicture(Picture::require(filename, Picture::Cache::bypass));
+    };
+    if (!sys::attempt(load)) mBackdrop->setPicture(ownPicture("/skin/images/blank.png"));
+  }
+
+  void showPic(const py::Object& /*picInfo*/) {
+    const auto picture = picload.exists() ? picload->result() : std::nullopt;
+    if (!picture) return;
+    mBackdrop->setPicture(*picture);
+    mBackdrop->show();
+  }
+
+  void KeyLeft() { step(-1); }
+  void KeyRight() { step(+1); }
+
+  void exitPreview() {
+    if (cacheDialog->dismiss()) return;
+    if (picload.exists()) picload.erase();
+    close();
+  }
+
+ private:
+  void step(int direction) {
+    const int size = pictures.exists() ? static_cast<int>(pictures->size()) : 0;
+    if (size == 0) return;
+    index = (*index + direction + size) % size;
+    show(pictures->item(index).str());
+  }
+
+  void show(const std::string& path) {
+    if (const auto failure = sys::failureOf([&] { doProcessImage(path, *stretches); })) {
+      cacheDialog->show(host::MessageDialog::kUntilStopped, "Error", *failure,
+                        "ikona"_a = host::icon::kError, "red"_a = false, "YesNo"_a = false);
+    }
+    name->setText(sys::baseName(path));
+    count->setText(std::to_string(*index + 1) + " " + host::tr("of") + " " +
+                   std::to_string(pictures->size()));
+  }
+
+  Attribute<std::string> file_name{this, "file_name"};
+  Attribute<py::Object> pictures{this, "list"};
+  Attribute<int> index{this, "index"};
+  Attribute<bool> stretches{this, "_STRETCH_IMAGE"};
+  Attribute<host::MessageDialog> cacheDialog{this, "cacheDialog"};
+  Attribute<PictureDecoder> picload{this, "picload"};
+  Item<host::Pixmap> mBackdrop{this, "mBackdrop"};
+  Item<host::Pixmap> pic_left{this, "pic_left"};
+  Item<host::Pixmap> pic_right{this, "pic_right"};
+  Item<host::Label> name{this, "name"};
+  Item<host::Label> count{this, "count"};
+  Item<host::ActionMap> actions{this, "actions"};
+};
+
+}  // namespace
+
+void defineZEKPreviewImageFile() {
+  using Viewer = ZEKPreviewImageFile;
+  py::Class<Viewer>("ZEKPreviewImageFile", py::global("Screen"),
+                    host::skinAttributes(pluginFile("/skin/zekpreviewimage_1080.xml")))
+      .def("__init__", &Viewer::init, "session", "filename")
+      .def("showPic", &Viewer::showPic, "picInfo"_a = "")
+      .def("doProcessImage", &Viewer::doProcessImage, "filename", "stretch"_a = false)
+      .def("layoutFinished", &Viewer::layoutFinished)
+      .def("getAllimages", getAllimages, "path")
+      .def("KeyLeft", &Viewer::KeyLeft)
+      .def("KeyRight", &Viewer::KeyRight)
+      .def("Nista", &Viewer::exitPreview)  // "nothing": OK only leaves
+      .def("exitPreview", &Viewer::exitPreview)
+      .define();
+}
+
+}  // namespace zek::files

@@ -1,0 +1,89 @@
+#include "main/viewers/text_file.h"
+
+#include <uchardet.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "python/error.h"
+#include "python/interpreter.h"
+#include "system/file.h"
+#include "system/process.h"
+#include "system/replace_file.h"
+#include "system/text.h"
+
+namespace zek::files {
+namespace {
+
+std::string detectedEncoding(std::string_view bytes) {
+  const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+  uchardet_handle_data(detector.get(), bytes.data(), bytes.size());
+  uchardet_data_end(detector.get());
+  const std::string name = uchardet_get_charset(detector.get());
+  return name.empty() ? "utf-8" : name;
+}
+
+// The interpreter's reader knows the codecs and the three kinds of line end, and never holds more
+// than one block of the file beside the lines.
+void decodeInto(const py::Object& lines, const py::Object& binary, const std::string& encoding) {
+  lines.call("extend", py::importFrom("io", "TextIOWrapper")(binary, "encoding"_a = encoding));
+}
+
+bool readAsUtf8(const sys::File& file, const py::Object& lines) {
+  return py::runsWithout("UnicodeDecodeError", [&] {
+    decodeInto(lines, py::builtin("open")(file.descriptor(), "rb", "closefd"_a = false), "utf-8");
+  });
+}
+
+bool endsWithLineEnd(const py::Object& lines) {
+  return lines.size() == 0 || lines.item(-1).call("endswith", "\n").isTrue();
+}
+
+void readAsDetected(sys::File& file, const py::Object& lines) {
+  std::string encoding;
+  const std::string bytes = py::unlocked([&] {
+    file.seek(0);
+    std::string content = file.read();
+    encoding = detectedEncoding(content);
+    return content;
+  });
+  const auto decodeFirst = [&](std::size_t size) {
+    lines.call("clear");
+    const py::Object part = py::Object::bytes(std::string_view(bytes).substr(0, size));
+    decodeInto(lines, py::importFrom("io", "BytesIO")(part), encoding);
+  };
+  try {
+    // The reader would tell the place of a bad byte only within its block.
+    py::Object::bytes(bytes).call("decode", encoding);
+  } catch (const py::Error& error) {
+    if (!error.is("UnicodeDecodeError")) throw;
+    decodeFirst(error.exception().attr("start").as<int>());
+    if (!endsWithLineEnd(lines)) lines.deleteItem(-1);
+    throw;
+  }
+  decodeFirst(bytes.size());
+}
+
+}  // namespace
+
+void readLines(const std::string& path, const py::Object& lines) {
+  sys::File file = py::unlocked([&] { return sys::File::openRegular(path); });
+  if (!readAsUtf8(file, lines)) readAsDetected(file, lines);
+  if (lines.size() == 0) return;
+  // Left in the first line, a byte order mark would travel with it.
+  lines.setItem(0, lines.item(0).call("removeprefix", "\uFEFF"));
+  if (!endsWithLineEnd(lines)) lines.setItem(-1, lines.item(-1).call("__add__", "\n"));
+}
+
+void writeLines(const std::string& path, const py::Object& lines) {
+  std::string content;
+  lines.forEach([&](const py::Object& line) { content += line.call("encode").bytesView(); });
+  py::unlocked([&] { sys::replaceOrOverwriteFile(path, content); });
+}
+
+void backUp(const std::string& path) {
+  const auto cp = py::unlocked([&] { return sys::runProgram({"cp", path, path + ".bak"}); });
+  if (!cp.succeeded) throw std::runtime_error(sys::trimmed(cp.errors));
+}
+
+}  // namespace zek::files
