@@ -1,0 +1,18 @@
+// Each of these binds one screen class, or one group of functions, in the module.
+#pragma once
+
+namespace zek::movies {
+
+void defineZIDurirMainBackdrop();
+void defineZIDurirMain();
+void defineZIDurirAutoStart();
+void defineZIDurirConfirmMovie();
+void defineZIDurirMoiveInfo();
+void defineZIDurirPerson();
+void defineZIDurirFavorites();
+
+void defineEntries();
+void defineHostHooks();
+void defineUtilities();
+
+}  // namespace zek::movies

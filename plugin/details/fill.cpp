@@ -1,0 +1,129 @@
+// Filling the details screen. Whatever fails falls back by itself, and the rest still fills.
+#include "plugin/details/details.h"
+#include "plugin/details/movie_database.h"
+#include "plugin/files.h"
+#include "python/interpreter.h"
+#include "system/errors.h"
+#include "system/file.h"
+#include "system/picture/resize.h"
+
+namespace zek::movies {
+namespace {
+
+using host::Picture;
+
+constexpr sys::Size kPosterSize{557, 832};
+constexpr sys::Size kPortraitSize{225, 320};
+
+void resize(const std::string& file, sys::Size size) {
+  py::unlocked([&] { sys::resizePictureFile(file, size); });
+}
+
+// A picture that we cannot scale may still be one that the host can show.
+Picture loadResized(const std::string& file, sys::Size size) {
+  sys::attempt([&] { resize(file, size); });
+  return loadDownloaded(file);
+}
+
+}  // namespace
+
+void ZIDurirMoiveInfo::resizePic(const py::Object& pic, const py::Object& w, const py::Object& h) {
+  sys::attempt([&] { resize(pic.as<std::string>(), {w.as<int>(), h.as<int>()}); });
+}
+
+void ZIDurirMoiveInfo::layoutFinished() {
+  setDatabaseId("");
+  sys::attempt(obrisiTMP);
+  createTempdir();
+  showTexts();
+
+  MovieDatabase database;
+  showPoster(database);
+  sys::attempt([&] { findInDatabase(database); });
+  startTrailerLookup();
+  showPeople(database);
+  sys::attempt([&] { showBackdrop(database); });
+}
+
+void ZIDurirMoiveInfo::showTexts() {
+  setTexts(titleLabels(title(), tr));
+  const auto cast = sys::split(title().actors, ",");
+  for (int slot = 1; slot < kDirectorSlot && slot <= std::ssize(cast); ++slot) {
+    label(ofSlot("mActors", slot)).setText(cast[slot - 1]);
+  }
+  setDirector(sys::before(title().director, ","));
+  setTexts({{"mTrailer", tr("Trailer")},
+            {"mInfo", tr("Extra Info")},
+            {"mExtra", tr("Similar")},
+            {"mFavorites", tr("Add to Fav")},
+            {"mFanart", tr("Show Fanart")},
+            {"description", tr("Press up/ok for actor Info")}});
+}
+
+void ZIDurirMoiveInfo::setDirector(const std::string& name) {
+  title().director = name;
+  py::setGlobal("mDirector", name);
+  label(ofSlot("mActors", kDirectorSlot)).setText(name);
+}
+
+void ZIDurirMoiveInfo::setDatabaseId(const std::string& id) {
+  title().databaseId = id;
+  py::setGlobal("tmbdID", id);
+}
+
+void ZIDurirMoiveInfo::showPoster(MovieDatabase& database) {
+  const auto showDownloaded = [&] {
+    const std::string file = pictureFile("cover.jpg");
+    database.download(title().cover, file);
+    resize(file, kPosterSize);
+    mCover->setPicture(loadDownloaded(file));
+  };
+  if (title().cover == kNotAvailable || !sys::attempt(showDownloaded)) {
+    mCover->setPicture(Picture::load(pluginFile("skin/images/nocover.jpg"), Picture::Cache::use));
+  }
+}
+
+void ZIDurirMoiveInfo::findInDatabase(MovieDatabase& database) {
+  if (title().isMovie()) setDatabaseId(textOf(database.movieVideos(title().id).at("id")));
+  if (!title().isSeries()) return;
+
+  const py::Object known = py::importFrom(".movie", "TMDbID");
+  setDatabaseId(known.isTrue()
+                    ? known.str()
+                    : textOf(database.findByTitleId(title().id).at("tv_results").at(0).at("id")));
+  const Json series = database.series(title().databaseId);
+  if (title().director != kNotAvailable) return;
+  setDirector(series.at("created_by").at(0).at("name").get<std::string>());
+  label("mDirector").setText(captioned(tr("Created by"), title().director));
+}
+
+void ZIDurirMoiveInfo::showPeople(MovieDatabase& database) {
+  const bool castKnown = !sys::contains(title().actors, kNotAvailable);
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    if (castKnown && sys::attempt([&] { showPerson(database, slot); })) continue;
+    portrait(slot).setFile(pluginFile("skin/images/defaultuser.png"));
+  }
+}
+
+void ZIDurirMoiveInfo::showPerson(MovieDatabase& database, int slot) {
+  const Json answer = database.searchPerson(label(ofSlot("mActors", slot)).text());
+  const Json& person = answer.at("results").at(0);
+  const std::string file = pictureFile(ofSlot("glumac", slot) + "_slika.jpg");  // "actor's picture"
+  database.downloadPicture("w185", person.at("profile_path").get<std::string>(), file);
+  portrait(slot).setPicture(loadResized(file, kPortraitSize));
+  object().setAttr(ofSlot("mActorID", slot).c_str(), toPython(person.at("id")));
+}
+
+void ZIDurirMoiveInfo::showBackdrop(MovieDatabase& database) {
+  if (!title().isMovie() && !title().isSeries()) return;
+  const Json path =
+      title().isMovie()
+          ? database.movie(title().id).at("backdrop_path")
+          : database.seriesImages(title().databaseId).at("backdrops").at(0).at("file_path");
+  const std::string file = pictureFile(kBackdropFile);
+  database.downloadPicture("w1280", path.get<std::string>(), file);
+  mBackdrop->setPicture(loadResized(file, sys::kFullHd));
+  title().backdrop = sys::readFile(file);
+}
+
+}  // namespace zek::movies

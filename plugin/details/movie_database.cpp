@@ -1,0 +1,86 @@
+#include "plugin/details/movie_database.h"
+
+#include <algorithm>
+
+#include "python/interpreter.h"
+#include "python/module.h"
+#include "system/deployment.h"
+#include "system/picture_header.h"
+#include "system/replace_file.h"
+#include "system/text.h"
+
+namespace zek::movies {
+namespace {
+
+// An id as one segment of a path, whatever it holds: even ".." leads nowhere else.
+std::string segment(const std::string& id) {
+  return sys::replaced(sys::percentEncoded(id), ".", "%2E");
+}
+
+}  // namespace
+
+Json MovieDatabase::movie(const std::string& titleId) {
+  return ask("movie/" + segment(titleId) + "?");
+}
+
+Json MovieDatabase::movieVideos(const std::string& titleId) {
+  return ask("movie/" + segment(titleId) + "/videos?");
+}
+
+Json MovieDatabase::findByTitleId(const std::string& titleId) {
+  return ask("find/" + segment(titleId) + "?", "&external_source=ziza_id");
+}
+
+Json MovieDatabase::series(const std::string& id) {
+  return ask("tv/" + segment(id) + "?", "&append_to_response=videos");
+}
+
+Json MovieDatabase::seriesImages(const std::string& id) {
+  return ask("tv/" + segment(id) + "/images?");
+}
+
+Json MovieDatabase::searchPerson(const std::string& name) {
+  return ask("search/person?", "&query=" + sys::percentEncoded(name));
+}
+
+Json MovieDatabase::person(const std::string& id) {
+  return ask("person/" + segment(id) + "?", "&language=en-US");
+}
+
+Json MovieDatabase::personCredits(const std::string& id) {
+  return ask("person/" + segment(id) + "/movie_credits?");
+}
+
+Json MovieDatabase::personImages(const std::string& id) {
+  return ask("person/" + segment(id) + "/images?&");
+}
+
+void MovieDatabase::downloadPicture(const char* size, const std::string& path,
+                                    const std::string& file) {
+  download(sys::deployment().imageUrl + "/t/p/" + size + path, file);
+}
+
+void MovieDatabase::download(const std::string& url, const std::string& file) {
+  py::unlocked([&] { sys::replaceFile(file, http_.fetchOk(request(url)).body); });
+}
+
+Json MovieDatabase::ask(const std::string& resource, const std::string& moreQuery) {
+  const std::string url =
+      py::global("reqTMDB").str() + resource + "api_key=" + py::global("apiTMDB").str() + moreQuery;
+  return py::unlocked([&] { return parseJson(http_.fetch(request(url)).body); });
+}
+
+sys::HttpRequest MovieDatabase::request(const std::string& url) const {
+  using Duration = sys::TimeLimit::Duration;
+  const auto left = std::chrono::floor<Duration>(deadline_ - std::chrono::steady_clock::now());
+  return {url, sys::TimeLimit::overall(std::min<Duration>(left, kRequestTime))};
+}
+
+host::Picture loadDownloaded(const std::string& file) {
+  sys::readPictureHeader(file);
+  return host::Picture::require(file, host::Picture::Cache::bypass);
+}
+
+py::Object toPython(const Json& value) { return py::importFrom("json", "loads")(value.dump()); }
+
+}  // namespace zek::movies

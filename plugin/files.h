@@ -1,0 +1,30 @@
+// The files of the plug-in: its own, the favourites, and the folder of downloaded pictures.
+#pragma once
+
+#include <string>
+
+#include "python/object.h"
+
+namespace zek::movies {
+
+// The path of a file in the plug-in's folder.
+inline std::string pluginFile(const char* name) {
+  return std::string("/usr/lib/enigma2/python/Plugins/Extensions/ZIZaZEK/") + name;
+}
+
+// The class attributes of the screen class of this name.
+py::Object skinOf(const std::string& className);
+
+bool favouritesExist();
+
+// Empty while there is no file. Throws when there is one that cannot be read.
+std::string readFavourites();
+void writeFavourites(const std::string& content);
+
+// The path of a downloaded picture. All screens share the folder, and the names in it.
+std::string pictureFile(const std::string& name);
+
+void createTempdir();
+void obrisiTMP();  // "delete the temporary files"
+
+}  // namespace zek::movies

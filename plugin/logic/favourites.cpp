@@ -1,0 +1,64 @@
+#include "plugin/logic/favourites.h"
+
+#include <algorithm>
+
+#include "system/text.h"
+
+namespace zek::movies {
+namespace {
+
+// Each with its "\n", the last one too.
+std::vector<std::string> linesOf(std::string_view content) {
+  std::vector<std::string> lines = sys::split(content, "\n");
+  if (lines.back().empty()) lines.pop_back();
+  for (std::string& line : lines) line += '\n';
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line;
+  return content;
+}
+
+// At the last "=": a title may hold one, an id does not.
+Favourite entryOf(const std::string& line) {
+  const std::size_t mark = line.rfind('=');
+  if (mark == std::string::npos) return {line, ""};
+  return {line.substr(0, mark), sys::trimmed(line.substr(mark + 1))};
+}
+
+}  // namespace
+
+std::vector<Favourite> parseFavourites(std::string_view content) {
+  std::vector<Favourite> entries;
+  for (const std::string& line : linesOf(content)) entries.push_back(entryOf(line));
+  return entries;
+}
+
+bool hasFavourite(std::string_view content, const std::string& id) {
+  return std::ranges::any_of(parseFavourites(content),
+                             [&](const Favourite& entry) { return entry.id == sys::trimmed(id); });
+}
+
+std::string withFavourite(std::string_view content, const Favourite& added) {
+  std::string line = added.text + "=" + added.id;
+  for (const char* lineEnd : {"\r\n", "\r", "\n"}) line = sys::replaced(line, lineEnd, " ");
+  return joined(linesOf(content)) + line + "\n";
+}
+
+std::string withoutFavourite(std::string_view content, const Favourite& removed,
+                             std::size_t skipped) {
+  std::vector<std::string> lines = linesOf(content);
+  auto meant = lines.end();
+  std::size_t seen = 0;
+  for (auto line = lines.begin(); line != lines.end() && seen <= skipped; ++line) {
+    if (entryOf(*line) != removed) continue;
+    meant = line;
+    ++seen;
+  }
+  if (meant != lines.end()) lines.erase(meant);
+  return joined(lines);
+}
+
+}  // namespace zek::movies

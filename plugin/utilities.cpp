@@ -1,0 +1,116 @@
+// Text and download functions that the module offers to its package. No screen calls them.
+#include <optional>
+
+#include "host/widgets.h"
+#include "plugin/definitions.h"
+#include "plugin/files.h"
+#include "python/error.h"
+#include "python/interpreter.h"
+#include "python/module.h"
+#include "system/errors.h"
+#include "system/file_system.h"
+#include "system/http.h"
+#include "system/replace_file.h"
+#include "system/text.h"
+
+namespace zek::movies {
+namespace {
+
+constexpr int kDownloadThreads = 8;
+constexpr std::chrono::seconds kDownloadPatience{10};
+constexpr long kHttpOk = 200;
+constexpr int kRowValues = 22;
+
+// All matches; one empty text when there is none; nothing when the search fails.
+py::Object listfor(const py::Object& pattern, const py::Object& text) {
+  return sys::resultOr(py::Object::list({}), [&] {
+    const py::Object re = py::import("re");
+    const py::Object matches = re.call("findall", pattern, text, re.attr("DOTALL"));
+    return matches.isTrue() ? matches : py::Object::list({""});
+  });
+}
+
+py::Object findres(const py::Object& pattern, const py::Object& text) {
+  const py::Object matches = listfor(pattern, text);
+  return matches.isTrue() ? matches.item(0) : "";
+}
+
+// "Surplus": the last item gets a separator too.
+std::string visak(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += item + ", ";
+  return text;
+}
+
+std::string findBetween(const py::Object& text, const py::Object& start, const py::Object& end) {
+  return sys::resultOr<std::string>("", [&] {
+    const std::string rest = sys::split(text.as<std::string>(), start.as<std::string>()).at(1);
+    return sys::split(rest, end.as<std::string>()).front();
+  });
+}
+
+// The file serves as a cache, so it must not appear before it is whole.
+void download(const std::string& url, const std::string& path) {
+  std::optional<sys::FileReplacement> file;
+  const auto store = [&](long status, std::string_view piece) {
+    if (status != kHttpOk) return;
+    if (!file) file.emplace(path);
+    file->write(piece);
+  };
+  const long status =
+      sys::HttpClient().stream({url, sys::TimeLimit::withoutProgress(kDownloadPatience)}, store);
+  store(status, "");  // an empty body makes a file as well
+  if (file) file->commit();
+}
+
+std::string fetchUrl(const std::vector<py::Object>& entry) {
+  if (entry.size() != 2) py::raise("ValueError", "an entry is a pair of a path and an address");
+  auto path = entry[0].as<std::string>();
+  if (sys::exists(path)) return path;
+  py::unlocked([&, url = entry[1].as<std::string>()] { download(url, path); });
+  return path;
+}
+
+// "Download the pictures". The first failure ends the call.
+void skiniSlike(const py::Object& entries) {
+  const py::Object futures = py::import("concurrent.futures");
+  const py::Object pool = futures.call("ThreadPoolExecutor", kDownloadThreads);
+  try {
+    std::vector<py::Object> jobs;
+    entries.forEach([&](const py::Object& entry) {
+      jobs.push_back(pool.call("submit", py::global("fetch_url"), entry));
+    });
+    futures.call("as_completed", jobs).forEach([](const py::Object& job) {
+      py::print(job.call("result").str());
+    });
+  } catch (const std::exception&) {
+    pool.call("shutdown", "wait"_a = false, "cancel_futures"_a = true);
+    throw;
+  }
+  pool.call("shutdown");
+}
+
+py::Object buildListWithImage(py::Values values) {
+  const auto image = sys::resultOr<std::string>("", [&] { return values[0].as<std::string>(); });
+  std::vector<py::Object> row(values.begin(), values.end());
+  row.front() = host::Picture::load(
+      sys::exists(image) ? image : pluginFile("skin/images/blank.png"), host::Picture::Cache::use);
+  return py::builtin("tuple")(row);
+}
+
+}  // namespace
+
+void defineUtilities() {
+  py::define("findres", findres, "str", "res");
+  py::define("listfor", listfor, "str", "list");
+  py::define("visak", visak, "list");
+  py::define("skini_slike", skiniSlike, "list");
+  py::define("fetch_url", fetchUrl, "entry");
+  py::define("find_between", findBetween, "text", "start", "end");
+
+  py::Signature row{"buildListWithImage", {"image", "par1"}};
+  for (int i = 2; i <= kRowValues; ++i) row.parameters.emplace_back("par" + std::to_string(i), "");
+  py::define(row, buildListWithImage);
+}
+
+}  // namespace zek::movies
