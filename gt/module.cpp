@@ -1,0 +1,105 @@
+// Translates text through a public translation page.
+#include "python/module.h"
+
+#include "gt/page.h"
+#include "host/host.h"
+#include "python/error.h"
+#include "python/interpreter.h"
+#include "system/deployment.h"
+#include "system/errors.h"
+#include "system/http.h"
+
+namespace zek::translation {
+namespace {
+
+using py::Object;
+
+// From this many characters on, a text goes in two halves.
+constexpr std::size_t kSplitLength = 5000;
+
+constexpr const char* kBrowser =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/131.0.0.0 Safari/537.36";
+
+Object unescape(const Object& text) { return py::global("html").call("unescape", text); }
+
+std::string addressFor(const Object& text, const Languages& languages) {
+  const Object bytes = text.isText() ? text.call("encode") : text;
+  return pageAddress(sys::deployment().translateHost, languages, bytes.bytesView());
+}
+
+sys::HttpRequest requestFor(const std::string& address) {
+  const Object seconds = py::builtin("int")(host::Setting("tevrakzek", "SmallTimeout").value());
+  sys::HttpRequest request{address,
+                           sys::TimeLimit::overall(std::chrono::seconds(seconds.as<int>()))};
+  py::global("headers").call("items").forEach([&](const Object& header) {
+    request.headers.emplace_back(header.item(0).str(), header.item(1).str());
+  });
+  return request;
+}
+
+std::string pageText(const sys::HttpResponse& response) {
+  const Object bytes = Object::bytes(response.body);
+  Object text;
+  const auto decode = [&](const std::string& charset) {
+    text = bytes.call("decode", charset, "replace");
+  };
+  if (!py::runsWithout("LookupError",
+                       [&] { decode(charsetOf(response.contentType, response.body)); })) {
+    decode("utf-8");
+  }
+  return text.str();
+}
+
+// Throws when the request fails; none for a page without an answer.
+std::optional<std::string> fetchAnswer(sys::HttpClient& http, const std::string& address) {
+  const sys::HttpRequest request = requestFor(address);
+  const auto answer = answerIn(pageText(py::unlocked([&] { return http.fetchOk(request); })));
+  return answer ? std::optional(unescape(*answer).str()) : std::nullopt;
+}
+
+Object translateWhole(const Object& text, const Languages& languages) {
+  const std::string address = addressFor(text, languages);
+  return sys::resultOr(text, [&] {
+    sys::HttpClient http;
+    return fetchAnswer(http, address).value();
+  });
+}
+
+Object translateInHalves(const Object& text, const Languages& languages) {
+  const Object slice = py::builtin("slice");
+  const std::size_t middle = (text.size() + 1) / 2;
+  const Object head = text.item(slice(0, middle));
+  const Object tail = text.item(slice(middle, Object()));
+  return sys::resultOr(text, [&] {
+    sys::HttpClient http;
+    const auto first = fetchAnswer(http, addressFor(head, languages));
+    const auto second = fetchAnswer(http, addressFor(tail, languages));
+    return first.value() + " " + second.value();
+  });
+}
+
+// What cannot be translated, for whatever reason, comes back as it is.
+Object translate(const Object& text, const Object& source, const Object& destination) {
+  const Languages languages{source.str(), destination.str()};
+  return text.size() < kSplitLength ? translateWhole(text, languages)
+                                    : translateInHalves(text, languages);
+}
+
+void load() {
+  py::setGlobal("html", py::import("html"));
+  py::bindGlobals("Components.config", {"config"});
+  const Object headers = Object::dict();
+  headers.setItem("referer", "https://" + sys::deployment().translateHost + "/");
+  headers.setItem("user-agent", kBrowser);
+  py::setGlobal("headers", headers);
+
+  py::define("unescape", unescape, "text");
+  py::define("translate", translate, "ttx", "source_lang"_a = "auto",
+             "destination_lang"_a = "auto");
+}
+
+}  // namespace
+}  // namespace zek::translation
+
+ZEK_MODULE(core, zek::translation::load)
