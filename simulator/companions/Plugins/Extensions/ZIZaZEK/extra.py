@@ -1,0 +1,5 @@
+from Screens.Panel import CallPanel
+
+
+class ZIDurirExtraInfo(CallPanel):
+    """Extra information"""

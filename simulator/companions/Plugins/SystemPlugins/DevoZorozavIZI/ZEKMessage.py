@@ -1,0 +1,5 @@
+from Screens.Notice import Notice
+
+
+class ZEKMessage(Notice):
+    pass

@@ -1,0 +1,5 @@
+catalogue = {}
+
+
+def _(text):
+    return catalogue.get(text, text)

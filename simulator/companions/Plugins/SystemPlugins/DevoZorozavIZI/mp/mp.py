@@ -1,0 +1,17 @@
+from Screens.Panel import Panel
+from Tools.Directories import displayable
+
+
+class _Playlist(list):
+    addFile = list.append
+
+
+class MediaPlayer(Panel):
+    def __init__(self, session):
+        Panel.__init__(self, session, "Media player")
+        self.playlist = _Playlist()
+        self.playing = None
+
+    def playServiceRefEntry(self, entry):
+        self.playing = entry
+        self["body"].setText(displayable(f"Playing {entry.getName()}\n{entry.getPath()}"))

@@ -1,0 +1,5 @@
+from Screens.Panel import CallPanel
+
+
+class restartModule(CallPanel):
+    """Here the file manager would restart"""

@@ -1,0 +1,5 @@
+from Screens.Panel import CallPanel
+
+
+class VOVizarar(CallPanel):
+    """The maker's player"""

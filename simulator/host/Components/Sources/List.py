@@ -1,0 +1,5 @@
+from Components.MenuList import MenuList
+
+
+class List(MenuList):
+    pass

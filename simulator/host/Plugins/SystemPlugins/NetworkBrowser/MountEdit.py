@@ -1,0 +1,5 @@
+from Screens.Panel import CallPanel
+
+
+class AutoMountEdit(CallPanel):
+    """Network share editor"""

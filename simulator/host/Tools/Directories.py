@@ -1,0 +1,20 @@
+import os
+
+SCOPE_PLUGINS = "plugins"
+
+
+def resolveFilename(scope, name=""):
+    return {SCOPE_PLUGINS: "/usr/lib/enigma2/python/Plugins/"}[scope] + name
+
+
+def fileExists(path):
+    return os.access(path, os.R_OK)
+
+
+def pathExists(path):
+    return os.path.exists(path)
+
+
+def displayable(name):
+    """A file name, made fit for a widget."""
+    return os.fsencode(name).decode(errors="replace")

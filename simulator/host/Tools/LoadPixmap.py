@@ -1,0 +1,5 @@
+from enigma import Picture
+
+
+def LoadPixmap(path, desktop=None, cached=False):
+    return Picture.load(path)

@@ -1,0 +1,2 @@
+def getImageVersion():
+    return "7.4"

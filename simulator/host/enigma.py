@@ -1,0 +1,228 @@
+"""The host's native layer: timers, geometry, drawn widgets, pictures and services."""
+
+import itertools
+import os
+import re
+import urllib.parse
+import weakref
+
+import mainloop
+
+desktop_width = 1920
+timers_have_signals = False  # whether eTimer has timeout.connect
+
+COLOUR_ESCAPE = re.compile(r"\\c(.{8})")
+
+
+class _Pair:
+    def __init__(self, first, second):
+        self.values = (int.__index__(first), int.__index__(second))
+
+
+class ePoint(_Pair):
+    def x(self):
+        return self.values[0]
+
+    def y(self):
+        return self.values[1]
+
+
+class eSize(_Pair):
+    def width(self):
+        return self.values[0]
+
+    def height(self):
+        return self.values[1]
+
+
+class _Connection:
+    def __init__(self, callback):
+        self.callback = callback
+
+
+class _Signal:
+    """A connection lasts as long as somebody holds it."""
+
+    def __init__(self):
+        self.connections = weakref.WeakSet()
+
+    def connect(self, callback):
+        connection = _Connection(callback)
+        self.connections.add(connection)
+        return connection
+
+
+class eTimer:
+    _starts = itertools.count()
+
+    def __init__(self):
+        mainloop.require_loop("a timer")
+        self.callback = []
+        self._signal = _Signal()
+        if timers_have_signals:
+            self.timeout = self._signal
+
+    def start(self, milliseconds, single_shot=False):
+        mainloop.require_loop("a timer")
+        self._period = None if single_shot else max(milliseconds, 1)
+        self.turn = (mainloop.now + int.__index__(milliseconds), next(self._starts))
+        mainloop.timers.add(self)
+
+    def stop(self):
+        mainloop.require_loop("a timer")
+        mainloop.timers.discard(self)
+
+    def isActive(self):
+        return self in mainloop.timers
+
+    def fire(self):
+        if self._period:
+            self.start(self._period)
+        else:
+            self.stop()
+        for callback in self.callback + [each.callback for each in self._signal.connections]:
+            callback()
+
+
+def text_width(text, font_size):
+    """Every character is equally wide here."""
+    return round(len(COLOUR_ESCAPE.sub("", text)) * font_size * 0.52)
+
+
+class Picture:
+    """A loaded picture. It keeps its bytes, so its file may change."""
+
+    KINDS = {b"\xff\xd8\xff": "jpeg", b"\x89PNG": "png", b"GIF8": "gif", b"BM": "bmp"}
+
+    def __init__(self, path, kind, content):
+        self.path, self.kind, self.content = path, kind, content
+
+    def __deref__(self):
+        return self
+
+    @classmethod
+    def load(cls, path):
+        if os.path.isfile(path) and os.access(path, os.R_OK):
+            with open(path, "rb") as file:
+                content = file.read()
+            for magic, kind in cls.KINDS.items():
+                if content.startswith(magic):
+                    return cls(path, kind, content)
+        return None
+
+
+class eWidget:
+    """A rectangle on the screen. `look` holds its attributes from the skin."""
+
+    def __init__(self, look, owner=None):
+        self.look = look
+        self.owner = owner  # the component whose content it shows
+        self.children = []
+        self.visible = True
+        self.title = look.get("title", "")
+        self.picture = None
+        self.wraps = look.get("noWrap") != "1"
+        self.font_size = int(look.get("font", "Regular;30").split(";")[1])
+        self._size = eSize(*map(int, look.get("size", "0,0").split(",")))
+        places = zip(look.get("position", "0,0").split(","), (1920, 1080), self._size.values)
+        self._position = ePoint(
+            *((room - own) // 2 if place == "center" else int(place) for place, room, own in places)
+        )
+        if "pixmap" in look:
+            self.setPixmapFromFile(look["pixmap"])
+
+    def _set(self, name, value):
+        mainloop.require_loop("a widget")
+        setattr(self, name, value)
+
+    def position(self):
+        return self._position
+
+    def size(self):
+        return self._size
+
+    def move(self, point):
+        self._set("_position", ePoint(point.x(), point.y()))
+
+    def resize(self, size):
+        self._set("_size", eSize(size.width(), size.height()))
+
+    def show(self):
+        self._set("visible", True)
+
+    def hide(self):
+        self._set("visible", False)
+
+    def setTitle(self, title):
+        self._set("title", mainloop.require_text(title))
+
+    def setNoWrap(self, flag):
+        self._set("wraps", not flag)
+
+    def setPixmap(self, picture):
+        self._set("picture", picture)
+
+    def setPixmapFromFile(self, path):
+        self.setPixmap(Picture.load(path) or mainloop.fault(f"no picture in {path}"))
+
+    def calculateSize(self):
+        return eSize(text_width(self.owner.getText(), self.font_size), self.font_size)
+
+
+def getDesktop(_number):
+    return eWidget({"size": f"{desktop_width},{desktop_width * 9 // 16}"})
+
+
+class _Callbacks(list):
+    def get(self):
+        return self
+
+
+class ePicLoad:
+    def __init__(self):
+        self.PictureData = _Callbacks()
+        self.parameters = self._picture = None
+
+    def setPara(self, parameters):
+        self.parameters = parameters
+
+    def startDecode(self, path):
+        self._picture = Picture.load(path)
+        self._timer = eTimer()
+        self._timer.callback = self.PictureData
+        self._timer.start(10, True)
+
+    def getData(self):
+        return self._picture
+
+
+class eServiceReference:
+    def __init__(self, text_or_type, flags=0, path=""):
+        self.type, self.flags, self.path, self.name = text_or_type, flags, path, ""
+        if isinstance(text_or_type, str):
+            fields = text_or_type.split(":") + [""]
+            self.type, self.flags, self.name = int(fields[0]), int(fields[1]), fields[11]
+            self.path = urllib.parse.unquote(fields[10], errors="surrogateescape")
+
+    def setName(self, name):
+        self.name = mainloop.require_text(name)
+
+    def getName(self):
+        return self.name
+
+    def getPath(self):
+        return self.path
+
+
+class eServiceCenter:
+    """Knows the services that have a name."""
+
+    @classmethod
+    def getInstance(cls):
+        return cls()
+
+    def info(self, service):
+        return self if service.getName() else None
+
+    def getName(self, service):
+        return service.getName()

@@ -1,0 +1,138 @@
+import importlib
+import os
+import sys
+import threading
+import time
+
+from . import render, scene, web
+
+TREE = "/usr/lib/enigma2/python"
+PACKAGES = {name.removesuffix(".py") for name in os.listdir(TREE)}
+PLUGINS = ("Plugins.SystemPlugins.DevoZorozavIZI.plugin", "Plugins.Extensions.ZIZaZEK.plugin")
+
+# The commands that a receiver may lack, and what stands behind each here.
+TOOLS = {
+    "rclone": "/opt/tools/rclone",
+    "mediainfo": "/opt/tools/mediainfo",
+    "fusermount": "/opt/tools/true",
+    "fusermount3": "/opt/tools/true",
+}
+
+
+def _forget_host():
+    """Makes every module of the receiver load anew."""
+    for name in [name for name in sys.modules if name.partition(".")[0] in PACKAGES]:
+        del sys.modules[name]
+    importlib.invalidate_caches()
+
+
+def _is_working():
+    return any(thread is not threading.current_thread() and thread.name != web.THREAD_NAME
+               for thread in threading.enumerate())
+
+
+class Receiver:
+    """Starts the host afresh; import the modules after this.
+
+    `guide` is one of "plain", "PLI", "ATV" and "VTi". `without` names commands of TOOLS.
+    """
+
+    def __init__(self, width=1920, guide="plain", timer_signals=False, without=()):
+        _forget_host()
+        for name, target in TOOLS.items():
+            if os.path.lexists(f"/usr/bin/{name}"):
+                os.remove(f"/usr/bin/{name}")
+            if name not in without:
+                os.symlink(target, f"/usr/bin/{name}")
+        self.web = web.start()
+
+        self.loop = importlib.import_module("mainloop")
+        self._keymap = importlib.import_module("keymap")
+        enigma = importlib.import_module("enigma")
+        enigma.desktop_width, enigma.timers_have_signals = width, timer_signals
+        guides = importlib.import_module("Screens.EpgSelection")
+        guides.EPGSelection = guides.VARIANTS[guide]
+        self.session = importlib.import_module("session").Session()
+
+    @property
+    def screen(self):
+        """The screen on top."""
+        return self.session.current_dialog
+
+    @property
+    def dialog(self):
+        """The dialog that was shown last over the screens, if any is shown."""
+        return self.session.shown_dialogs[-1] if self.session.shown_dialogs else None
+
+    def load_plugins(self):
+        """Does what a receiver does as it starts, and gives the plug-ins' descriptors."""
+        descriptors = [each for name in PLUGINS for each in importlib.import_module(name).Plugins(path=TREE)]
+        for descriptor in descriptors:
+            if descriptor.where == descriptor.WHERE_SESSIONSTART:
+                descriptor.fnc(session=self.session, reason=0)
+        return descriptors
+
+    def press(self, *keys):
+        for key in keys:
+            self.advance(0)
+            if not self._keymap.dispatch(key):
+                self._move_in_list(key)
+            self.advance(0)
+
+    def _move_in_list(self, key):
+        """A visible list takes the arrow keys that no key map wants."""
+        action = self._keymap.CONTEXTS["ListboxActions"].get(key)
+        for rows in self._lists():
+            if action and rows.selecting:
+                getattr(rows, action)()
+                return
+
+    def _lists(self):
+        widgets = self.screen.instance.children if self.screen is not None else []
+        return [widget.owner for widget in widgets if widget.visible and hasattr(widget.owner, "page")]
+
+    def type(self, text):
+        """Answers the keyboard that is on top."""
+        self.screen.set_text(text)
+        self.press("ok")
+
+    def advance(self, milliseconds):
+        """Moves the host's clock on at once."""
+        self.loop.advance(milliseconds)
+        for rows in self._lists():
+            rows.page()  # the host looks at a row when it draws it
+        if self.loop.faults:
+            raise self.loop.faults.pop(0)
+
+    def wait(self, milliseconds):
+        """Runs the event loop. The clock goes at real speed while a thread works, and else jumps."""
+        self.advance(0)
+        while milliseconds > 0:
+            step = min(milliseconds, 5)
+            if _is_working():
+                time.sleep(step / 1000)
+            self.advance(step)
+            milliseconds -= step
+
+    def wait_until(self, condition, limit=60_000):
+        for _ in range(limit // 5):
+            if condition():
+                return
+            self.wait(5)
+        raise TimeoutError(f"still not so after {limit} ms:\n{self.text()}")
+
+    def settle(self):
+        """Runs the event loop until the deferred steps and the threads have ended and reported."""
+        self.wait(25)
+        while _is_working():
+            self.wait_until(lambda: not _is_working())
+            self.wait(25)
+        self.wait(25)
+
+    def text(self, columns=150, rows=40):
+        """What the television shows, as plain text."""
+        return render.as_text(scene.of(self.session), columns, rows)
+
+    def snapshot(self):
+        """What the television shows, as SVG."""
+        return render.as_svg(scene.of(self.session))

@@ -1,0 +1,115 @@
+"""What is on the television, as a list of shapes from back to front, in pixels of 1920 x 1080."""
+
+import re
+import string
+import textwrap
+from typing import NamedTuple
+
+WIDTH, HEIGHT = 1920, 1080
+CHARACTER_WIDTH, LINE_HEIGHT = 0.52, 1.25  # in font sizes
+ESCAPE = re.compile(r"\\c(.{8})")
+
+
+class Box(NamedTuple):
+    x: int
+    y: int
+    width: int
+    height: int
+
+
+class Fill(NamedTuple):
+    box: Box
+    colour: str  # "rrggbb"
+    opacity: float = 1.0
+    marks_selection: bool = False
+
+
+class Image(NamedTuple):
+    box: Box
+    picture: object
+
+
+class Text(NamedTuple):
+    box: Box
+    text: str  # with the host's colour escapes
+    size: int
+    colour: str
+    halign: str = "left"
+    valign: str = "top"
+    wraps: bool = False
+    monospaced: bool = False
+
+    def lines(self, columns, most):
+        """At most so many lines of at most so many characters: lists of (character, colour)."""
+        colour, lines = self.colour, []
+        for paragraph in self.text[:20_000].rstrip("\n").expandtabs(4).split("\n")[:most]:
+            cells = []
+            for number, piece in enumerate(ESCAPE.split(paragraph)):
+                if number % 2:
+                    colour = "".join(digit if digit in string.hexdigits else f"{ord(digit) & 15:x}" for digit in piece[2:])
+                else:
+                    cells += [(each if each.isprintable() else " ", colour) for each in piece]
+            plain = "".join(character for character, _ in cells)
+            if not self.wraps or len(plain) <= columns:
+                lines.append(cells[:columns])
+                continue
+            end = 0
+            for line in textwrap.wrap(plain, max(columns, 1)):
+                start = plain.index(line, end)
+                end = start + len(line)
+                lines.append(cells[start:end])
+        return lines[:most]
+
+
+def _box(widget, origin=Box(0, 0, 0, 0)):
+    x, y = widget.position().values
+    return Box(origin.x + x, origin.y + y, *widget.size().values)
+
+
+def _background(widget, box):
+    colour = widget.look.get("backgroundColor")  # "#ttrrggbb", where tt is its transparency
+    if colour and widget.look.get("transparent") != "1":
+        yield Fill(box, colour[3:], 1 - int(colour[1:3], 16) / 255, widget.look.get("name") == "selectionMark")
+
+
+def _rows(widget, box, colour):
+    height = widget.owner.row_height()
+    for number, (columns, selected) in enumerate(widget.owner.page()):
+        top = box.y + number * height
+        if selected:
+            bar = widget.look.get("backgroundColorSelected", "#001f6fd0")[3:]
+            yield Fill(Box(box.x, top, box.width, height), bar, marks_selection=True)
+        for x, text in columns:
+            place = Box(box.x + max(x, 0), top, box.width - abs(x), height)
+            yield Text(place, text.replace("\n", " "), widget.font_size, colour, "right" if x < 0 else "left", "center")
+
+
+def _shapes(widget, origin):
+    box, look, owner = _box(widget, origin), widget.look, widget.owner
+    colour = look.get("foregroundColor", "#00f2f4f8")[3:]
+    yield from _background(widget, box)
+    if widget.picture is not None:
+        yield Image(box, widget.picture)
+    elif hasattr(owner, "page"):
+        yield from _rows(widget, box, colour)
+    elif hasattr(owner, "getText") and owner.getText():
+        text = owner.getText().split("\n", getattr(owner, "first_line", 0))[-1]
+        yield Text(box, text, widget.font_size, colour, look.get("halign", "left"), look.get("valign", "top"),
+                   widget.wraps, look.get("font", "").startswith("Console"))
+
+
+def of(session):
+    """The screen on top and the dialogs. A small screen lets the one beneath it show."""
+    screens = []
+    for screen in reversed(session.stack):
+        screens.insert(0, screen)
+        if screen.instance.size().values == (WIDTH, HEIGHT):
+            break
+    shapes = [Fill(Box(0, 0, WIDTH, HEIGHT), "05080f")]
+    for screen in screens + session.shown_dialogs:
+        origin = _box(screen.instance)
+        shapes += _background(screen.instance, origin)
+        for widget in sorted(screen.instance.children, key=lambda each: int(each.look.get("zPosition", 0))):
+            if widget.visible:
+                shapes += _shapes(widget, origin)
+    return shapes

@@ -1,0 +1,73 @@
+"""The television in a terminal, with the keyboard as its remote."""
+
+import contextlib
+import io
+import os
+import re
+import select
+import shutil
+import sys
+import termios
+import time
+import tty
+
+from . import render, scene
+
+SPECIAL_KEYS = {
+    "\r": "ok", "\n": "ok", "\x1b": "exit", "\x1b[A": "up", "\x1b[B": "down", "\x1b[C": "right", "\x1b[D": "left",
+    "\x1b[5~": "pageup", "\x1b[6~": "pagedown",
+}
+LETTER_KEYS = {"m": "menu", "i": "info", "r": "red", "g": "green", "y": "yellow", "b": "blue", "t": "tv", "s": "stop"}
+KEY_LINE = "Enter OK  Esc EXIT  m MENU  i INFO  r g y b colours  t TV  s STOP  p photo  q quit"
+KEYSTROKE = re.compile(r"\x1b\[[0-9;]*[A-Za-z~]|.", re.DOTALL)
+
+
+@contextlib.contextmanager
+def _whole_terminal():
+    before = termios.tcgetattr(sys.stdin)
+    tty.setcbreak(sys.stdin)
+    print("\x1b[?1049h\x1b[?25l\x1b[?7l", end="")  # the other screen, no cursor, no wrapping
+    try:
+        yield
+    finally:
+        print("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l", end="", flush=True)
+        termios.tcsetattr(sys.stdin, termios.TCSAFLUSH, before)
+
+
+def _handle(receiver, stroke):
+    keyboard = receiver.screen if hasattr(receiver.screen, "set_text") else None
+    if stroke in SPECIAL_KEYS:
+        receiver.press(SPECIAL_KEYS[stroke])
+    elif keyboard is not None and stroke in "\x7f\b":
+        keyboard.set_text(keyboard.text[:-1])
+    elif keyboard is not None and stroke.isprintable():
+        keyboard.set_text(keyboard.text + stroke)
+    elif stroke in LETTER_KEYS:
+        receiver.press(LETTER_KEYS[stroke])
+    elif stroke == "p":
+        with open("/var/box/snapshot.svg", "w") as file:
+            file.write(receiver.snapshot())
+        print("Saved as build/release/simulator/var/snapshot.svg")
+    elif stroke == "q":
+        raise KeyboardInterrupt
+
+
+def run(receiver):
+    terminal, console, shown = sys.stdout, io.StringIO(), None
+    with _whole_terminal(), contextlib.redirect_stdout(console), contextlib.suppress(KeyboardInterrupt):
+        while True:
+            columns, rows = shutil.get_terminal_size()
+            last_line = console.getvalue().rstrip("\n").rpartition("\n")[2]
+            state = (scene.of(receiver.session), columns, rows, last_line)
+            if state != shown:
+                shown = state
+                lines = [*render.as_ansi(state[0], columns, rows - 2),
+                         f"\x1b[0;2m{last_line}\x1b[K", f"\x1b[0m{KEY_LINE}\x1b[K"]
+                print("\x1b[H" + "\r\n".join(lines), end="", file=terminal, flush=True)
+
+            start = time.monotonic()
+            typed = select.select([sys.stdin], [], [], 0.04)[0]
+            receiver.advance(round((time.monotonic() - start) * 1000))
+            if typed:
+                for stroke in KEYSTROKE.findall(os.read(sys.stdin.fileno(), 4096).decode(errors="ignore") or "q"):
+                    _handle(receiver, stroke)
