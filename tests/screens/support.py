@@ -1,0 +1,197 @@
+"""A user's hands on the two plug-ins, and the mishaps that tests arrange."""
+
+import contextlib
+import functools
+import importlib
+import os
+import ssl
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+from pathlib import Path
+
+from simulator.web import Reply
+
+MANAGER = "Plugins.SystemPlugins.DevoZorozavIZI"
+MOVIES = "Plugins.Extensions.ZIZaZEK"
+HDD, USB = Path("/media/hdd"), Path("/media/usb")
+INI = Path("/home/root/.config/rclone/rclone.conf")
+FAVOURITES = Path("/etc/enigma2/zekzizafav.cfg")
+BLUE, WHITE = "\\c000F5FA5", "\\c00??????"
+
+HOSTILE_NAMES = ["a'; touch x; '", '$(touch x) `touch x` "', "line\nfeed", "-rf", "čaj \udce9"]
+
+
+def module(name):
+    return importlib.import_module(name)
+
+
+def name_of(screen):
+    return type(screen).__name__
+
+
+def write(path, content=""):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(content if isinstance(content, bytes) else content.encode())
+    return path
+
+
+def fill_disk(disk=USB):
+    with contextlib.suppress(OSError), open(disk / "~filler", "wb", buffering=0) as file:
+        while True:
+            file.write(bytes(4096))
+
+
+def png(width, height):
+    def chunk(kind, content):
+        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
+
+    rows = zlib.compress(bytes((width + 1) * min(height, 2000)))
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) + chunk(b"IEND", b"")
+
+
+def jpeg_size(content):
+    at = content.index(b"\xff\xc0")
+    return struct.unpack(">HH", content[at + 5 : at + 9])[::-1]
+
+
+def place_of(widget):
+    return widget.instance.position().values + widget.instance.size().values
+
+
+@contextlib.contextmanager
+def changed(path, content):
+    """Gives a file of the receiver's software another content for a while; None removes it."""
+    path, aside = Path(path), Path(f"{path}.aside")
+    path.rename(aside)
+    try:
+        if content is not None:
+            write(path, content).chmod(0o755)
+        yield
+    finally:
+        aside.replace(path)
+
+
+def uninstall(monkeypatch, name):
+    monkeypatch.setitem(sys.modules, name, None)
+
+
+def cut_off(connection):
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 99999\r\n\r\n" + bytes(20000))
+
+
+def silent(connection):
+    connection.recv(1)
+
+
+def stalled(connection):
+    cut_off(connection)
+    silent(connection)
+
+
+def endless(connection):
+    connection.sendall(b"HTTP/1.1 200 OK\r\n\r\n")
+    while True:
+        connection.sendall(b" " * 1_000_000)
+
+
+def redirect(location):
+    return Reply(status=302, headers={"Location": location})
+
+
+@functools.cache
+def tls_root(web, trusted):
+    """The web services behind a certificate of their own."""
+    with tempfile.TemporaryDirectory() as folder:
+        key, certificate = f"{folder}/key", f"{folder}/certificate"
+        subprocess.run(
+            ["openssl", "req", "-config", os.devnull, "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+             certificate, "-subj", f"/CN=trusted {trusted}", "-addext", "subjectAltName=IP:127.0.0.1"],
+            check=True, capture_output=True,
+        )
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+        if trusted:
+            Path("/etc/ssl/certs/ca-certificates.crt").write_bytes(Path(certificate).read_bytes())
+    return f"https://127.0.0.1:{web.listen(tls=context)}"
+
+
+def untrusted_root(web):
+    tls_root(web, True)  # so that the client has certificates, only not this one
+    return tls_root(web, False)
+
+
+class Hands:
+    def __init__(self, receiver, package):
+        self.receiver = receiver
+        self.press = receiver.press
+        self.catalogue = module(package).catalogue
+
+    @property
+    def message(self):
+        """The title and text of the message that is shown, if one is."""
+        shown = [each for each in self.receiver.session.shown_dialogs if hasattr(each, "message")]
+        return shown[-1].message[1:3] if shown else None
+
+
+class FileManager(Hands):
+    def __init__(self, receiver):
+        super().__init__(receiver, MANAGER)
+        self.main = module(f"{MANAGER}.main")
+        self.settings = module("Components.config").config.plugins.devozorozavizi
+
+    def open(self, select=None, left=f"{HDD}/", right=f"{USB}/"):
+        self.settings.LeftPath.value, self.settings.RightPath.value = left, right
+        self.screen = self.receiver.session.open(self.main.ZEKmain)
+        if select is not None:
+            self.select(select)
+        return self.screen
+
+    def rows(self, side="left"):
+        return [row.label for row in self.screen[f"list_{side}"].list if row.label != ".."]
+
+    def select(self, label):
+        pane = self.screen.ACTIVE_LIST
+        distance = [row.label for row in pane.list].index(label) - pane.index
+        self.press(*["down" if distance > 0 else "up"] * abs(distance))
+
+    @property
+    def menu(self):
+        return self.receiver.dialog["menu"].list
+
+    def choose(self, *keys):
+        """Takes the row with each key in turn, in the open menu or else in the context menu."""
+        if name_of(self.receiver.dialog) != "ZEKpopUpMenu":
+            self.press("menu")
+        for key in keys:
+            rows = [row_key for _label, row_key in self.menu if row_key]
+            self.press(*["down"] * rows.index(key), "ok")
+
+
+class Movies(Hands):
+    def __init__(self, receiver, plugin):
+        super().__init__(receiver, MOVIES)
+        self.plugin = plugin
+        self.web = receiver.web
+
+    @property
+    def stack(self):
+        return [name_of(screen) for screen in self.receiver.session.stack]
+
+    def do(self, *keys):
+        """Presses keys, and lets the deferred steps run."""
+        self.press(*keys)
+        self.receiver.settle()
+        return self.receiver.screen
+
+    def search(self, text):
+        self.plugin.tuplesubstrings.value = text
+        self.receiver.session.open(self.plugin.ZIDurirConfirmMovie)
+        return self.do()
+
+    def open_title(self, title_id):
+        self.receiver.session.open(self.plugin.ZIDurirConfirmMovie, title_id)
+        return self.do()

@@ -1,0 +1,267 @@
+import os
+import threading
+from pathlib import Path
+
+import pytest
+from support import (BLUE, FAVOURITES, HDD, USB, WHITE, cut_off, fill_disk, jpeg_size, name_of, place_of, png, silent,
+                     uninstall, write)
+
+from simulator.web import Reply
+from simulator.web.catalogue import TITLES
+from simulator.web.services import title_record
+
+LIGHTHOUSE, SALT_ROAD, FERRY, BARE = TITLES
+KEY = "api_key=simulator-key"
+
+
+def open_with(movies, title_id, **changes):
+    movies.web.answers["/title/.*"] = title_record(None, title_id) | changes
+    return movies.open_title(title_id)
+
+
+def texts(screen, *keys):
+    return [screen[key].getText() for key in keys]
+
+
+def picture(screen, key):
+    shown = screen[key].instance.picture
+    return shown and os.path.basename(shown.path)
+
+
+def slots(screen, key):
+    return [screen[f"{key}{slot}"] for slot in range(1, 6)]
+
+
+def fill_requests(movies):
+    return [each for each in movies.web.requests if not each.target.startswith("/title/")]
+
+
+def test_a_movie_fills_the_screen_over_one_connection_a_host(movies):
+    write(Path("/tmp/zidurir/stale.jpg"))
+    screen = movies.open_title(FERRY)
+    assert texts(screen, "mTitle", "mDirector", "mRating", "mYear") == [
+        f"{BLUE}Night Ferry{WHITE} (2011)", f"{BLUE}Director: {WHITE}Owen Brandreth, Lidija Šarlić",
+        f"{BLUE}Rating: {WHITE}7.1 (9,377 votes)", ""]
+    assert [label.getText() for label in slots(screen, "mActors")] == [
+        "Tomas Ekwall", " Mara Velden", " Jun Okabe-Reyes", " Ines Carraway", "Owen Brandreth"]
+    assert [getattr(screen, f"mActorID{slot}") for slot in range(1, 6)] == [2, 1, 4, 3, 6]
+    assert (movies.plugin.tmbdID, movies.plugin.mDirector) == ("103", "Owen Brandreth")
+    assert [jpeg_size(screen[key].instance.picture.content) for key in ("mCover", "mActorsPic5", "mBackdrop")] == [
+        (557, 832), (225, 320), (1920, 1080)]
+    assert sorted(os.listdir("/tmp/zidurir")) == [
+        "backdrop_slika.jpg", "cover.jpg", *[f"glumac{slot}_slika.jpg" for slot in range(1, 6)]]
+
+    targets = [each.target for each in fill_requests(movies)]
+    assert targets[:4] + targets[-2:] == [
+        "/t/p/original/ferry-poster.jpg", f"/3/movie/{FERRY}/videos?{KEY}", f"/3/search/person?{KEY}&query=Tomas%20Ekwall",
+        "/t/p/w185/person2.jpg", f"/3/movie/{FERRY}?{KEY}", "/t/p/w1280/ferry-backdrop.jpg"]
+    assert (len(targets), len({each.connection for each in fill_requests(movies)})) == (14, 2)
+
+
+@pytest.mark.parametrize("known, lookup", [(None, [f"/3/find/{SALT_ROAD}?{KEY}&external_source=ziza_id"]), ("202", [])])
+def test_a_series_shows_its_creator(movies, known, lookup):
+    screen = open_with(movies, SALT_ROAD, tmdb=known)
+    assert texts(screen, "mDirector", "mActors4", "mActors5") == [f"{BLUE}Created by: {WHITE}Owen Brandreth", "", "Owen Brandreth"]
+    assert (picture(screen, "mActorsPic4"), screen.mActorID5) == ("defaultuser.png", 6)
+    assert [each.target for each in fill_requests(movies) if each.target.startswith(("/3/find", "/3/tv"))] == [
+        *lookup, f"/3/tv/202?{KEY}&append_to_response=videos", f"/3/tv/202/images?{KEY}"]
+
+
+def test_a_title_of_which_little_is_known_asks_for_nothing(movies):
+    screen = movies.open_title(BARE)
+    assert [picture(screen, key) for key in ("mCover", "mActorsPic1", "mBackdrop")] == ["nocover.jpg", "defaultuser.png", None]
+    assert fill_requests(movies) == []
+    movies.do("up", "ok")
+    assert movies.message == ("Actor info", "Sorry, no info for this actor.")
+    movies.do("right", "right", "right", "ok")
+    assert movies.message == ("Director info", "Sorry, no info for this director.")
+
+
+@pytest.mark.parametrize("path, answer", [
+    *[("/3/.*", answer) for answer in (b"not JSON", [], {"results": [{"profile_path": None}], "id": 101}, cut_off)],
+    *[("/t/p/.*", answer) for answer in (Reply(png(8, 8), 404), b"not a picture", png(8001, 8000), cut_off)],
+], ids=["not JSON", "a list", "null", "cut-off answer", "status", "no picture", "huge", "cut-off picture"])
+def test_whatever_fails_the_rest_still_fills(movies, path, answer):
+    movies.web.answers[path] = answer
+    screen = open_with(movies, LIGHTHOUSE, actors="Mara Velden,b,c,d,e,f,g", plot="half a pair \ud83d")
+    assert [picture(screen, key) for key in ("mCover", "mActorsPic1", "mBackdrop")] == [
+        "cover.jpg" if path == "/3/.*" else "nocover.jpg", "defaultuser.png", None]
+    assert texts(screen, "mActors5", "mExtra") == ["Lidija Šarlić", "Similar"] and not hasattr(screen, "mActorID1")
+
+
+def test_a_silent_database_holds_a_fill_up_for_three_requests(movies):
+    movies.web.answers["/3/.*"] = silent
+    screen = movies.open_title(LIGHTHOUSE)
+    asked = [each for each in movies.web.requests if each.target.startswith("/3/")]
+    assert len(asked) in (3, 4)  # of seven: 10 seconds each, 30 in all, and a millisecond may be left
+    assert picture(screen, "mActorsPic5") == "defaultuser.png"
+
+
+def test_outside_values_cannot_redirect_a_request(movies):
+    poster = write(HDD / "private.png", png(8, 8))
+    movies.web.answers["/title/.*"] = title_record(None, LIGHTHOUSE) | {"poster": f"file://{poster}", "actors": "a&b=c#"}
+    screen = movies.open_title("tt/../x?y")
+    assert picture(screen, "mCover") == "nocover.jpg"
+    first, second, *_rest = fill_requests(movies)
+    assert first.target.replace("%2E", ".") == f"/3/movie/tt%2F..%2Fx%3Fy/videos?{KEY}" and second.query["query"] == "a&b=c#"
+
+
+def test_resizing_reads_png_and_leaves_damage_alone(movies):
+    resize = movies.open_title(BARE).resizePic
+    good, bad = write(HDD / "good.jpg", png(30, 20)), write(HDD / "bad.jpg", b"\xff\xd8\xff\xc0" + bytes(range(1, 99)))
+    for path in (good, bad, HDD / "missing.jpg"):
+        resize(str(path), 225, 320)
+    assert (jpeg_size(good.read_bytes()), len(bad.read_bytes())) == ((225, 320), 102)
+
+
+def test_the_focus_and_the_keys(movies):
+    screen = movies.open_title(LIGHTHOUSE)
+    for keys, place, hint in [
+        (["left"] * 3, (638, 882, 225, 101), "up/ok for actor"), (["right", "up"], (886, 398, 225, 76), "down/ok for movie"),
+        (["right"] * 5 + ["down"], (1640, 882, 225, 101), "up/ok for actor"),
+    ]:
+        movies.press(*keys)
+        assert (place_of(screen["selectionMark"]), screen["description"].getText()) == (place, f"Press {hint} Info")
+    movies.press("info")
+    assert movies.message == ("ZIZa-ZEK v.1.0\n", "Made by the ZIZa-ZEK developers for Kelo9")
+    assert movies.do("exit") is screen  # only the notice goes
+    assert movies.do("exit") is None
+
+
+@pytest.mark.parametrize("title_id", [LIGHTHOUSE, BARE])
+def test_a_screen_acts_on_its_own_title_after_another_was_on_top(movies, title_id):
+    title = TITLES[title_id]
+    name, database_id = f"{title['title']} ({title['year']})", "101" if title_id == LIGHTHOUSE else ""
+    backdrop = movies.open_title(title_id)["mBackdrop"].instance.picture
+    movies.open_title(FERRY)
+    movies.do("stop")
+
+    assert movies.do("left", "ok").arguments == (database_id, title["type"])
+    viewer = movies.do("exit", "right", "right", "ok")
+    shown = viewer["mBackdrop"].instance.picture
+    assert (shown and shown.content) == (backdrop and backdrop.content)
+    movies.do("blue", "right", "ok")
+    assert (movies.message, FAVOURITES.read_text()) == ((name, "was added to the favorites"), f"{name}={title_id}\n")
+    assert movies.do("right", "ok").arguments == (database_id, title["title"], title["type"])
+    movies.press("exit", "left", "left", "left", "ok")
+    assert movies.message[1] == name
+
+
+def test_the_backdrop_viewer_centres_its_picture(movies):
+    viewer = movies.receiver.session.open(movies.plugin.ZIDurirMainBackdrop, write(HDD / "a.jpg", png(1281, 721)))
+    assert place_of(viewer["mBackdrop"]) == (320, 180, 1281, 721)
+
+
+def test_a_favourite_is_added_once(movies):
+    write(FAVOURITES, f"Other (2000)={FERRY}7")
+    open_with(movies, FERRY, title="Two\nlines")
+    movies.do("right", "right", "ok", "ok")
+    assert movies.receiver.dialog.message[::2] == (3000, "already exists in favorites")
+    assert FAVOURITES.read_text() == f"Other (2000)={FERRY}7\nTwo lines (2011)={FERRY}\n"
+
+
+@pytest.mark.parametrize("exists", [True, False])
+def test_a_favourite_that_cannot_be_added_changes_nothing(movies, console, exists):
+    FAVOURITES.symlink_to(write(USB / "favourites", "A=tt1") if exists else USB / "favourites")
+    fill_disk()
+    movies.open_title(FERRY)
+    box = movies.do("right", "right", "ok")
+    assert box.type == box.TYPE_ERROR and console.text.endswith(f"ZIZaZEK error on addToFAV func:  {box.text}\n")
+    assert FAVOURITES.read_text() == "A=tt1" if exists else not FAVOURITES.exists()
+
+
+def test_the_trailer_plays_in_the_makers_player_or_else_in_ours(movies, monkeypatch):
+    url, name = TITLES[FERRY]["trailer"], "Night Ferry (2011) - Trailer"
+    screen = movies.open_title(FERRY)
+    assert movies.do("ok").arguments == (url, name, 4097, "", FERRY, "", "", "Trailer", False)
+    uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
+    player = movies.do("exit", "ok")
+    assert (name_of(player), player.service.type, player.service.path, player.service.name) == ("YouTubePlayer", 4097, url, name)
+    assert movies.do("stop") is screen
+
+
+def test_an_odd_title_id_is_kept_from_the_player_alone(movies):
+    write(FAVOURITES, "Odd (2011)=x1\n")
+    movies.web.answers["/title/.*"] = title_record(None, FERRY)
+    movies.receiver.session.open(movies.plugin.ZIDurirFavorites)
+    movies.do("ok")
+    assert (movies.do("ok").arguments[4], movies.plugin.zizaID) == ("", "x1")
+
+
+@pytest.mark.parametrize("lookup, notice", [
+    (lambda _id: 1 / 0, (1000, "No trailer found. ", "Night Ferry (2011)", "information")),
+    (lambda _id: "rtsp://a", (4000, "Night Ferry", "No trailer. Sorry!\n", "information")),
+    (lambda _id: None, (5000, "Night Ferry", "expected str, not NoneType", "error")),
+], ids=["fails", "not http", "none"])
+def test_a_trailer_that_cannot_be_played(movies, lookup, notice):
+    movies.plugin.TRAILER._get_ziza_trailer = lookup
+    screen = movies.open_title(FERRY)
+    assert not screen.cacheDialog.Shown
+    assert movies.do("ok") is screen and screen.cacheDialog.message == notice
+
+
+def test_a_late_trailer_still_ends_the_waiting_notice(movies):
+    answered = threading.Event()
+    movies.plugin.TRAILER._get_ziza_trailer = lambda _id: answered.wait() and "http://late"
+    movies.receiver.session.open(movies.plugin.ZIDurirConfirmMovie, BARE)
+    movies.receiver.wait(20)
+    notice = movies.receiver.screen.cacheDialog
+    movies.press("stop")
+    assert notice.Shown and notice.message == (-1, "Searching trailer", "Please wait a few seconds...", "animation")
+    answered.set()
+    movies.do()
+    assert not notice.Shown
+
+
+def test_from_an_actor_to_another_title_and_back(movies):
+    details = movies.open_title(LIGHTHOUSE)
+    movies.press("up", "ok")
+    assert movies.message == ("Parsing actor data", "Please wait a moment...")
+    person = movies.do()
+    assert (person.getTitle(), picture(person, "aCover"), person.data["name"]) == (
+        "Actor info: Tomas Ekwall\n", "personinfo.jpg", "Tomas Ekwall")
+    assert texts(person, "aBirth", "aOther") == [
+        f"{BLUE}Born: {WHITE}1954-11-02 {BLUE}in {WHITE}Norrby\n{BLUE}Died: {WHITE}2023-05-30",
+        f"{BLUE}ZIZa ID: {WHITE}http://www.example.com/name/nm8000002\n{BLUE}Homepage: {WHITE}None"]
+    assert movies.do("ok") is person  # no films are loaded yet
+
+    def view():
+        return texts(person, "aExtra", "aGreen") + [
+            person[key].instance.visible for key in ("actorMovieList", "actorPicList", "fake")]
+
+    movies.web.requests.clear()
+    movies.do("yellow")
+    movies.do("down")
+    assert (view(), picture(person, "aCover")) == (["Images: 2", "Biography", False, True, True], "image.jpg")
+    movies.do("green")
+    assert view() == ["Biography", "Filmography", False, False, False]
+    movies.do("green")
+    assert view() == ["Filmography: 2", "Biography", True, False, True]
+    assert [each.target for each in movies.web.requests] == [
+        f"/3/person/2/images?&{KEY}", "/t/p/h632/person2.jpg", "/t/p/h632/person2-stage.jpg", f"/3/person/2/movie_credits?{KEY}"]
+
+    movies.do("down", "ok")
+    assert "Night Ferry" in movies.do("ok")["mTitle"].getText()
+    assert movies.do("exit", "exit", "exit") is details
+
+
+def test_a_director_lists_the_crew_credits(movies):
+    movies.open_title(LIGHTHOUSE)
+    person = movies.do("up", "right", "right", "right", "ok")
+    assert person.getTitle() == "Crew info: Lidija Šarlić\n"
+    assert person["aBirth"].getText() == f"{BLUE}Born: {WHITE}1972-09-27\n{BLUE}Place of birth: {WHITE}Donja Luka"
+    movies.do("green")
+    assert person.actorMovieList == ["The Last Lighthouse", "Night Ferry"]
+
+
+def test_a_person_of_whom_the_database_tells_little(movies):
+    movies.web.answers = {"/3/person/1": b"", ".*credits": {"cast": [{"title": 7}, {}, {"title": "lost"}]}, ".*images": []}
+    person = movies.receiver.session.open(movies.plugin.ZIDurirPerson, 1, "cast")
+    assert (person.getTitle(), picture(person, "aCover")) == ("Actor info: N/A", "nocover.jpg")
+    assert person["aBio"].getText() == f"{BLUE}Biography: \n{WHITE}N/A"
+    movies.do("green")
+    assert (person.actorMovieList, person["aExtra"].getText()) == (["7"], "Filmography")
+    movies.do("yellow")
+    assert person["aExtra"].getText() == "Images"
+    movies.receiver.session.open(movies.plugin.ZIDurirPerson, "", "cast")
+    assert movies.do() is person

@@ -1,0 +1,123 @@
+import os
+
+import pytest
+from support import HDD, USB, fill_disk, write
+
+CROATIAN = "Čuvar svjetionika živi sam na hridi, a školjke i ribe šalje brodom u grad.\nĐaci će doći ljeti.\n" * 5
+
+
+def open_editor(files, path):
+    return files.receiver.session.open(files.main.ZEKPreviewTextFile, str(path))
+
+
+def save(files):
+    files.press("exit", "ok")
+
+
+def test_editing_and_saving_with_a_backup(files):
+    path = write(HDD / "it's \udce9.txt", "one\r\ntwo\rthree")
+    path.chmod(0o750)
+    files.settings.makeBackupFileOnEdit.value = True
+    editor = open_editor(files, path)
+    assert (editor.list, editor.getTitle()) == (["one\n", "two\n", "three\n"], "it's \ufffd.txt")
+
+    files.press("yellow")
+    files.receiver.type("first")
+    files.press("down", "red", "green")
+    assert files.receiver.screen.text == "two"
+    files.receiver.type("dvaž")
+    files.press("down", "blue")
+    files.receiver.type("last")
+    files.press("exit")
+    assert files.message == ("Confirm Save", "Would you like to save it's \ufffd.txt?")
+    files.press("exit")  # back to editing
+    save(files)
+
+    assert files.receiver.screen is None
+    assert (path.read_bytes().decode(), path.stat().st_mode & 0o777) == ("first\ndvaž\nthree\nlast\n", 0o750)
+    assert path.with_name(f"{path.name}.bak").read_bytes() == b"one\r\ntwo\rthree"
+
+
+def test_nothing_changes_without_a_change_and_a_yes(files):
+    path = write(HDD / "a.txt", "one\r\n")
+    files.settings.makeBackupFileOnEdit.value = True
+    open_editor(files, path)
+    files.press("ok", "ok", "ok", "exit", "yellow", "ok", "blue", "exit", "exit")
+    assert files.receiver.screen is None
+    open_editor(files, path)
+    files.press("red", "exit", "right", "ok")
+    assert (files.receiver.screen, path.read_bytes(), os.listdir(HDD)) == (None, b"one\r\n", ["a.txt"])
+
+
+@pytest.mark.parametrize("text, encoding", [
+    (CROATIAN, "cp1250"), (CROATIAN, "utf-16"), ("ø\n", "utf-8"), ("ø\n", "utf-8-sig"), ("ž" * 3_000_000 + "\n", "utf-8"),
+], ids=["cp1250", "utf-16", "too short to guess", "with a mark", "one long line"])
+def test_a_text_is_read_in_its_encoding_and_saved_as_utf_8(files, text, encoding):
+    path = write(HDD / "a.txt", text.encode(encoding))
+    open_editor(files, path)
+    files.press("yellow")
+    files.receiver.type("new")
+    save(files)
+    assert path.read_bytes() == f"new\n{text}".encode()
+
+
+@pytest.mark.parametrize("make", [write, os.mkfifo, os.mkdir, lambda _path: None, lambda path: path.symlink_to("/dev/zero")],
+                         ids=["empty", "pipe", "folder", "missing", "device"])
+def test_without_lines_no_key_does_anything(files, make):
+    make(HDD / "a.txt")
+    editor = open_editor(files, HDD / "a.txt")
+    files.press("red", "ok", "green", "yellow", "blue")
+    assert files.receiver.screen is editor and editor.list == []
+    files.press("exit")
+    assert files.receiver.screen is None
+
+
+def test_a_file_that_was_read_in_part_is_never_saved(files):
+    content = "one\ntwo\nthr".encode("utf-16") + b"\x00\xd8a\x00" + "more\n".encode("utf-16-le")
+    path = write(HDD / "a.txt", content)
+    editor = open_editor(files, path)
+    assert (editor.list, editor.samoFileName) == (["one\n", "two\n"], "")
+    files.press("red")
+    save(files)
+    assert files.message == ("Error", "The file could not be read completely.")
+    assert path.read_bytes() == content
+
+
+def test_a_binary_file_survives_a_look(files):
+    content = bytes(range(256)) * 50
+    open_editor(files, write(HDD / "a.bin", content))
+    files.press("down", "ok", "exit", "exit")
+    assert (HDD / "a.bin").read_bytes() == content
+
+
+@pytest.mark.parametrize("backup, mishap, reason", [
+    (False, fill_disk, "[Errno 28] No space left on device: '/media/usb/a.txt'"),
+    (True, lambda: write(USB / "a.txt.bak").chmod(0o444), "Permission denied"),
+    (True, lambda: (USB / "a.txt").chmod(0o444), "[Errno 13] Permission denied: '/media/usb/a.txt'"),
+], ids=["full disk", "no backup", "read-only"])
+def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, reason):
+    path = write(USB / "a.txt", "one\ntwo\n")
+    files.settings.makeBackupFileOnEdit.value = backup
+    editor = open_editor(files, path)
+    mishap()
+    before = os.listdir(USB)
+    files.press("red")
+    save(files)
+    assert files.message[0] == "Error" and reason in files.message[1]
+    assert (path.read_text(), os.listdir(USB)) == ("one\ntwo\n", before)
+
+    files.press("ok")
+    assert files.receiver.screen is editor and (files.message, editor.list) == (None, ["two\n"])
+    for each in USB.iterdir():
+        each.unlink()
+    save(files)
+    assert (files.receiver.screen, path.read_text()) == (None, "two\n")
+
+
+def test_a_failed_edit_is_reported(files, console):
+    editor = open_editor(files, write(HDD / "a.txt", "one\n"))
+    files.press("ok")
+    editor.list.clear()
+    files.receiver.type("new")
+    assert files.message == ("Error", "list assignment index out of range")
+    assert "FileManager-ZEK --main--ZEKPreviewTextFile--editLineReturn: list assignment" in console.text

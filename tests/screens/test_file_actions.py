@@ -1,0 +1,368 @@
+import os
+import threading
+from pathlib import Path
+
+import pytest
+from support import (HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of,
+                     uninstall, write)
+
+from simulator import samples
+
+BUSY = ("Notification", "There is already one active instance. Please wait to finish first.")
+WARNING = "Warning - this action can't be undone!"
+
+
+def tree(folder):
+    return sorted(str(path.relative_to(folder)) for path in folder.rglob("*"))
+
+
+def test_the_context_menu_opens_over_the_active_pane_in_the_users_language(files):
+    write(HDD / "a")
+    files.catalogue.update({"Make new": "Novo", "": "the catalogue's header"})
+    screen = files.open("a")
+    files.press("menu")
+    assert (screen.png1, screen.cacheDialogPopUP.placement) == ("right.png", (14, 60, 600, 150, "center", 0))
+    assert files.menu[4:7] == [("Novo...", "make_new"), ("Open as Text", "open_as_text"), ("", "")]
+    files.press("exit", "right", "menu")
+    assert (screen.png1, screen.cacheDialogPopUP.placement) == ("left.png", (6, 60, 600, 1200, "center", 0))
+
+
+@pytest.mark.parametrize("verb, left, right", [("copy", True, True), ("move", False, True), ("delete", False, False)])
+@pytest.mark.parametrize("name, what", [("čaj \udce9", ""), ("folder", "_folder")], ids=["file", "folder"])
+def test_a_job_runs_between_two_disks_and_the_panes_follow(files, verb, left, right, name, what):
+    content = Path(name, "inner") if what else name
+    write(HDD / content, "content")
+    screen = files.open(name)
+    files.choose(verb)
+    assert files.message == (f"Confirm {verb}", f"Would you like to {verb} the selected file(s)?\n" + WARNING * (not left))
+    files.press("ok")
+    assert screen.cacheDialogDownload.arguments[3:] == (verb + what, "right.png")
+    assert "refresh" in [thread.name for thread in threading.enumerate()]
+    files.receiver.settle()
+    assert (files.rows("left"), files.rows("right")) == ([name] * left, [name] * right)
+    assert not right or (USB / content).read_text() == "content"
+
+
+@pytest.mark.parametrize("keys", [["exit"], ["right", "ok"]])
+def test_a_job_needs_a_yes(files, keys):
+    write(HDD / "a")
+    files.open("a")
+    files.choose("delete")
+    files.press(*keys, "blue", "ok")  # OK on a later notice is no yes either
+    files.receiver.settle()
+    assert (tree(HDD), files.message) == (["a"], None)
+
+
+@pytest.mark.parametrize("source, target, reason", [
+    ("big", USB, "No space left"), ("taken", USB, "File exists"), ("folder", HDD / "folder", "cannot go into itself")])
+def test_a_move_that_fails_loses_nothing(files, source, target, reason):
+    write(HDD / "big", bytes(2 << 20))
+    write(HDD / "folder" / "inner")
+    write(HDD / "taken", "new")
+    write(USB / "taken", "old")
+    screen = files.open(source, right=f"{target}/")
+    files.choose("move")
+    files.press("ok")
+    files.receiver.settle()
+    assert reason in screen.cacheDialogDownload["progress"].getText()
+    assert (tree(HDD), tree(USB), (USB / "taken").read_text()) == (["big", "folder", "folder/inner", "taken"], ["taken"], "old")
+
+
+def test_deleting_a_link_spares_its_target(files):
+    write(USB / "folder" / "inner")
+    (HDD / "link").symlink_to(USB / "folder")
+    files.open("link")
+    files.choose("delete")
+    files.press("ok")
+    files.receiver.settle()
+    assert (tree(HDD), tree(USB)) == ([], ["folder", "folder/inner"])
+
+
+@pytest.mark.parametrize("keys, locked, reason", [
+    (["copy", "yes"], USB, "Destination folder"), (["move", "yes"], USB, "Source or destination folder"),
+    (["move", "yes"], HDD, "Source or destination folder"), (["delete", "yes"], HDD, "Source folder"),
+    (["rename"], HDD, "Source folder"), (["make_new", "make_new_file"], HDD, "Source folder"),
+    (["make_new", "make_new_folder"], HDD, "Source folder"), (["set_permission", "777"], HDD / "a", "File or folder"),
+])
+def test_what_is_read_only_is_refused(files, keys, locked, reason):
+    write(HDD / "a")
+    locked.chmod(0o555)
+    files.open("a")
+    files.choose(*[key for key in keys if key != "yes"])
+    files.press(*["ok"] * ("yes" in keys))
+    assert files.message == ("Error", f"{reason} is read-only.")
+    files.press("ok")
+    files.receiver.settle()
+    assert (tree(HDD), tree(USB), files.message) == (["a"], [], None)
+
+
+@pytest.mark.parametrize("folder, name", [("/media", "usb"), ("/etc/", "passwd")])
+def test_a_mount_point_is_neither_moved_nor_deleted(files, folder, name):
+    files.open(name, left=folder)
+    files.choose("delete")
+    assert files.message == ("Information", "It's a root folder of mounted service. You can't delete or move!\n"
+                             "If you still want to remove go to 'List of storage devices' and choose 'Remove Source'.")
+
+
+@pytest.fixture
+def slow_job(files, monkeypatch):
+    """A copy that has begun, and goes on when the event is set."""
+    go_on, job = threading.Event(), module(f"{MANAGER}.ticker").Job
+    transfer = job.transfer
+    monkeypatch.setattr(job, "transfer", lambda *arguments: go_on.wait() and transfer(*arguments))
+    write(HDD / "a")
+    files.open("a")
+    files.choose("copy")
+    files.press("ok")
+    yield go_on
+    go_on.set()
+
+
+def test_while_a_job_runs_no_other_starts(files, slow_job):
+    for keys in (["copy"], ["move"], ["delete"], ["rename"], ["calculate_folder_size"], ["set_permission", "755"]):
+        files.choose(*keys)
+        assert files.message == BUSY
+        files.press("ok")
+    files.choose("about")
+    assert files.message != BUSY
+    files.receiver.wait(1200)
+    slow_job.set()
+    files.receiver.settle()
+    assert files.rows("right") == ["a"]
+
+
+def test_a_job_outlives_the_screen(files, slow_job):
+    files.press("exit")
+    slow_job.set()
+    files.receiver.settle()
+    files.receiver.wait(1500)
+    assert (tree(USB), files.receiver.dialog) == (["a"], None)
+
+
+@pytest.mark.parametrize("key, mode", [("644", 0o644), ("755", 0o755), ("ownership_to_root_user", 0o777)])
+def test_permissions(files, key, mode):
+    for name in HOSTILE_NAMES:
+        write(HDD / name).chmod(0o600)
+    files.open()
+    for name in HOSTILE_NAMES:
+        files.select(name)
+        files.choose("set_permission", key)
+    assert {path.name: path.stat().st_mode & 0o777 for path in HDD.iterdir()} == dict.fromkeys(HOSTILE_NAMES, mode)
+
+
+@pytest.mark.parametrize("ini, reason", [
+    ("[other]\n[old]\n", "Command not allowed on remote machine."), ("no section\n", "no section headers"), ("[other]\n", None)])
+def test_permissions_spare_the_remotes(files, ini, reason):
+    write(INI, ini)
+    inner = write(HDD / "folder" / "inner")
+    files.open("folder")
+    files.choose("set_permission", "777")
+    assert (inner.stat().st_mode & 0o777 == 0o777) == (reason is None)
+    assert reason is None or reason in files.message[1]
+
+
+def test_permissions_ignore_what_the_command_prints(files):
+    write(HDD / "a")
+    files.open("a")
+    with changed("/usr/bin/chmod", "#!/bin/sh\nprintf '\\351' >&2; exit 1\n"):
+        files.choose("set_permission", "444")
+    assert files.message is None
+
+
+REMOTES = "[mine]\nvendor = 100%\n\n[foreign]\npass = a%b\n\n"
+
+
+def test_only_a_remote_of_our_own_editor_can_be_edited(files):
+    write(INI, REMOTES)
+    files.open("Remote foreign", left=None)
+    files.choose("edit_source")
+    assert files.message == ("Error", "It seems this service isn't created with File Manager and can't be edited from here.")
+    files.press("ok")
+    files.select("Remote mine")
+    files.choose("edit_source")
+    assert files.receiver.screen.keywords == {"newMount": False, "mountName": "mine"}
+    files.press("exit")
+    assert files.receiver.screen is None
+
+
+def test_removing_a_remote_keeps_what_the_file_holds_now(files):
+    write(INI, REMOTES + "[deleted elsewhere]\n").chmod(0o640)
+    files.open("Remote mine", left=None)
+    files.choose("remove_source")
+    assert files.message == ("Confirm", f"Would you like to remove selected service?\n{WARNING}")
+    write(INI, REMOTES)
+    files.press("ok")
+    assert (INI.read_text(), INI.stat().st_mode & 0o777) == ("[foreign]\npass = a%b\n\n", 0o640)
+    assert "mine" not in files.main.config_INI and "Remote mine" not in files.rows()
+    assert (files.message, os.path.exists("/media/mine")) == (None, False)
+
+
+@pytest.mark.parametrize("mishap, error", [(fill_disk, "Error"), (INI.unlink, None)])
+def test_a_remote_that_cannot_be_removed(files, mishap, error):
+    INI.parent.mkdir(parents=True)
+    INI.symlink_to(write(USB / "ini", REMOTES))
+    files.open("Remote mine", left=None)
+    files.choose("remove_source")
+    mishap()
+    files.press("ok")
+    assert (files.message and files.message[0], (USB / "ini").read_text(), INI.exists()) == (error, REMOTES, bool(error))
+
+
+def test_adding_a_source_first_installs_rclone(start):
+    files = FileManager(start(without=["rclone"]))
+    files.open("Add a new source...", left=None)
+    files.press("ok")
+    assert files.message[0] == "Install rclone"
+    files.press("ok")
+    files.receiver.settle()
+    files.press("exit", "ok")
+    files.choose("add_local_network_path")
+    assert (name_of(files.receiver.screen), files.receiver.screen.arguments) == ("AutoMountEdit", ("",))
+    files.press("exit", "ok")
+    files.choose("add_remote_network_path")
+    assert name_of(files.receiver.screen) == "AddEditServices"
+    files.press("exit")
+    assert files.receiver.screen is None
+
+
+def open_file(files, name, content=""):
+    write(HDD / name, content)
+    files.open(name)
+    files.press("ok")
+    return files.receiver.screen
+
+
+@pytest.mark.parametrize("name, beside, service_type", [("Film.MKV", False, 4097), ("rec.TS", True, 1)])
+def test_a_movie_goes_to_the_makers_player(files, name, beside, service_type):
+    files.settings.showstatusinplayer.value = beside
+    assert open_file(files, name).arguments == (
+        f"{HDD}/{name}", name, service_type, "", "", "", "", "/media/hdd" * beside, True)
+
+
+def test_without_the_makers_player_a_movie_goes_to_the_media_player(files, monkeypatch):
+    uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
+    player = open_file(files, "\udce9.ts")
+    assert player.playlist == [player.playing]
+    assert (player.playing.type, player.playing.path, player.playing.name) == (4097, f"{HDD}/\udce9.ts", "\ufffd.ts")
+    files.press("exit")
+    assert files.screen.addFile("") == (False, "Missing or invalid parameter file")
+    files.press("exit")
+    uninstall(monkeypatch, f"{MANAGER}.mp.mp")
+    files.press("ok")
+    assert files.receiver.screen is files.screen
+    assert files.screen.addFile("a") == (False, "Mediaplayer2 not installed")
+
+
+@pytest.mark.parametrize("leave", ["exit", "stop", None])
+def test_music_plays_until_a_key_or_its_end(files, leave):
+    player = open_file(files, "Op. 1: 100%41.mp3")
+    assert (name_of(player), player.service.type, player.service.path) == ("TubePlayer", 4097, f"{HDD}/Op. 1: 100%41.mp3")
+    files.press("list")
+    files.press(leave) if leave else player.doEofInternal(True)
+    files.receiver.wait(1)
+    assert files.receiver.screen is files.screen
+
+
+@pytest.mark.parametrize("name, opened", [
+    ("a.txt", "ZEKPreviewTextFile"), ("a.GIF", "ZEKPreviewImageFile"), (".txt", "ZEKmain"), ("README", "ZEKmain")])
+def test_the_extension_chooses_the_viewer(files, name, opened):
+    assert name_of(open_file(files, name)) == opened
+
+
+def test_a_package_is_installed_on_request(files):
+    open_file(files, f"{HOSTILE_NAMES[0]}.ipk")
+    assert files.message == ("Confirm", "Would you like to install the selected file?")
+    files.press("ok")
+    files.receiver.settle()
+    assert Path("/var/log/opkg.log").read_text() == f"install {HDD}/{HOSTILE_NAMES[0]}.ipk\n"
+
+
+@pytest.mark.parametrize("extension, script", [(".SH", "echo $((6 * 7))"), (".Py", "print(6 * 7)")])
+def test_a_script_runs_in_the_console(files, extension, script):
+    files.catalogue["Please wait..."] = "Un instant, s'il vous plaît"
+    open_file(files, "".join(HOSTILE_NAMES) + extension, script)
+    files.choose("run_script")
+    files.receiver.settle()
+    assert files.receiver.screen["body"].getText() == "Un instant, s'il vous plaît\n42\n"
+
+
+@pytest.mark.parametrize("size, shown", [((20 << 20) + 1, "20.0 MiB"), (5 << 30, "5.0 GiB")])
+def test_a_large_text_is_opened_only_after_a_question(files, size, shown):
+    os.truncate(write(HDD / "big"), size)
+    screen = files.open("big")
+    files.choose("open_as_text")
+    assert files.message == ("Confirm", f"This file is to big: {shown}. Are you sure? Your box may be blocked for a while")
+    write(HDD / "big", "one\ntwo\n")
+    files.press("ok", "down", "menu")  # the keys are the viewer's alone now
+    assert (files.receiver.screen["list"].getCurrent(), files.receiver.dialog) == ("two\n", None)
+    files.press("exit", "up")
+    assert screen.ACTIVE_LIST.index == 0
+
+
+def test_properties(files):
+    write(HDD / "my.mkv" / "readme")
+    screen = files.open("my.mkv", right=None)
+    dialog = screen.cacheDialogFileInfo
+    files.press("info")
+    assert dialog.arguments == (f"{HDD}/my.mkv", True, "")
+    files.press("ok", "ok", "down")
+    files.choose("properties")
+    assert dialog.arguments == (f"{HDD}/my.mkv/readme", True, "")
+    files.press("exit", "right", "info")
+    assert files.receiver.dialog is None
+
+
+def test_a_media_file_offers_the_report_and_its_tool(start):
+    files = FileManager(start(without=["mediainfo"]))
+    write(HDD / "clip.MKV")
+    files.open("clip.MKV")
+    files.press("info")
+    files.choose("get_regular_file_info")
+    assert files.receiver.dialog.arguments == (f"{HDD}/clip.MKV", True, "mkv")
+    files.press("exit", "info")
+    files.choose("get_metadata_file_info")
+    assert files.message == ("Information", "It seems you do not have MediaInfo library installed. Proceed with install?")
+    files.press("ok")
+    files.receiver.settle()
+    files.press("exit", "info")
+    files.choose("get_metadata_file_info")
+    assert files.receiver.screen.movie_path_filename == f"{HDD}/clip.MKV"
+
+
+@pytest.mark.parametrize("extension", [".ZIP", ".tar.gz", ".7z", ".rar"])
+def test_an_archive_of_any_name_is_previewed_and_unpacked(files, extension):
+    files.catalogue["Extracting, please wait..."] = "L'extraction"
+    archive, target = HDD / ("".join(HOSTILE_NAMES) + extension), USB / HOSTILE_NAMES[0]
+    samples.write_archive(archive)
+    target.mkdir()
+    files.open(archive.name, right=f"{target}/")
+    files.press("ok")
+    files.choose("kompresija_preview_files")
+    assert "packed.txt" in files.receiver.dialog["body"].getText()
+    files.press("ok", "ok")
+    files.choose("kompresija_extract_to_target_folder")
+    files.receiver.settle()
+    assert files.receiver.screen is files.screen and files.message == ("Information", "Finished")
+    assert (files.rows("right"), tree(HDD), os.listdir("/tmp")) == (["packed.txt"], [archive.name], [])
+
+
+@pytest.mark.parametrize("where, folder", [("source", HDD), ("tmp", Path("/tmp")), ("root", Path("/")), ("target", None)])
+def test_the_rows_of_the_archive_menu(files, where, folder):
+    samples.write_archive(HDD / "a.zip", f"{where}.txt")
+    files.open(left=None, right=f"{HDD}/")
+    files.press("right", "down", "ok")
+    assert [label for label, _key in files.menu[1:3]] == ["Extract to source folder    --->", "<---    Extract to target folder"]
+    files.choose(f"kompresija_extract_to_{where}_folder")
+    files.receiver.settle()
+    assert (folder / f"{where}.txt").exists() if folder else files.message is None
+
+
+@pytest.mark.parametrize("name", ["a.zip", "a.tar.gz", "a.7z"])
+def test_a_damaged_archive_is_no_success(files, name):
+    samples.write_archive(HDD / name, content=os.urandom(9000))
+    open_file(files, name, (HDD / name).read_bytes()[:4000])
+    files.choose("kompresija_extract_to_target_folder")
+    files.receiver.settle()
+    assert (name_of(files.receiver.screen), files.message) == ("Console", ("Error", "Extraction failed."))
+    files.press("exit", "ok")
+    assert files.receiver.screen is files.screen and (files.message, os.listdir("/tmp")) == (None, [])

@@ -1,0 +1,141 @@
+"""How the movie plug-in hooks into the host, and the functions that it offers."""
+
+import os
+from pathlib import Path
+
+import pytest
+from support import HDD, MOVIES, USB, Movies, changed, cut_off, endless, module, png, redirect, stalled, write
+
+FOLDER = "/usr/lib/enigma2/python/Plugins/Extensions/ZIZaZEK"
+PICTURES = Path("/tmp/zidurir")
+
+
+@pytest.mark.parametrize("key_file, version_file, key, version", [
+    ("tmdb = abc\r\n", "1.2\r\nmore", "abc", "1.2\n"), (None, None, "", ""), ("", b"\xe9", "", "")])
+def test_the_key_and_the_version_are_read_at_import(receiver, key_file, version_file, key, version):
+    with changed(f"{FOLDER}/cfg.cfg", key_file), changed(f"{FOLDER}/version", version_file):
+        plugin = module(f"{MOVIES}.plugin")
+    assert (plugin.apiTMDB, plugin.version) == (key, version)
+
+
+def test_by_default_the_key_travels_encrypted(receiver, monkeypatch):
+    monkeypatch.delenv("ZEK_MOVIEDB_URL")
+    assert module(f"{MOVIES}.plugin").reqTMDB.startswith("https://")
+
+
+def test_the_descriptors(movies):
+    plugin, places = movies.plugin, movies.plugin.PluginDescriptor
+    movies.catalogue["Search with ZIZa-ZEK"] = "Traži"
+    assert [(each.where, each.name, each.description, each.fnc) for each in plugin.Plugins(path="x")] == [
+        (places.WHERE_SESSIONSTART, None, None, plugin.autostart),
+        ([places.WHERE_EVENTINFO], "Traži...", "Traži", plugin.eventInfoMenu),
+        ([places.WHERE_MOVIELIST], "Traži...", "Search for movie info with ZIZa-ZEK...", plugin.movieInfoMenu),
+        (places.WHERE_MENU, "ZIZa-ZEK", "Most popular source for movie/TV content", plugin.menuPanel),
+    ]
+    assert (plugin.menuPanel("zekmenu"), plugin.menuPanel("ZEKmenu")) == ([("ZIZa-ZEK", plugin.main, "zizazek", 3)], [])
+
+
+def test_the_entries_search_for_what_has_a_name(movies):
+    plugin, session = movies.plugin, movies.receiver.session
+    recording = plugin.eServiceReference("1:0:0:0:0:0:0:0:0:0:/a.ts:Night Ferry (2011)")
+
+    def searched(entry, *arguments):
+        plugin.tuplesubstrings.value = None
+        entry(session, *arguments, unknown=1)
+        movies.do()
+        return plugin.tuplesubstrings.value
+
+    assert searched(plugin.eventInfoMenu, "Salt Road") == "Salt Road"
+    assert searched(plugin.eventInfoMenu) == "The Last Lighthouse "
+    assert searched(plugin.movieInfoMenu, recording) == "Night Ferry "
+    assert searched(plugin.movieInfoMenu, plugin.eServiceReference(1)) is None
+    session.nav.playing.events.clear()
+    assert searched(plugin.eventInfoMenu) is None
+    session.nav.playing = None
+    assert searched(plugin.eventInfoMenu) is None
+    plugin.main(session)
+    assert movies.do("ok", "green").text == ""  # an empty programme list works too
+
+
+@pytest.mark.parametrize("variant, wrapper, last, count", [
+    ("plain", "", "serviceChangeCB", 5), ("PLI", "PLI", "parent", 6), ("ATV", "ATV", "bouquets", 9), ("VTi", "VTi", "togglePiP", 9)])
+def test_tv_in_the_guide_searches_for_the_programme(start, variant, wrapper, last, count):
+    receiver = start(guide=variant)
+    movies, session = Movies(receiver, module(f"{MOVIES}.plugin")), receiver.session
+    for _ in range(2):
+        movies.plugin.autostart(session, reason=0)
+    guide_class = movies.plugin.EPGSelection
+    assert guide_class.__init__ is getattr(movies.plugin, f"EPGSelection{wrapper}__init__")
+
+    guide = session.open(guide_class, None, **{last: 7})
+    assert guide.arguments == (*[None] * (count - 1), 7)
+    assert movies.do("tv") is guide  # it is empty
+
+    session.open(guide_class, service=session.nav.playing)
+    movies.press("down", "tv")
+    assert movies.receiver.dialog.message == (1000, "Searching for ZIZa title", "Salt Road ... Wait...", "information")
+    assert movies.do().zizaList == [("1.    Salt Road (2022)", "", "tt9000002", "")]
+    movies.do("exit")
+    assert movies.stack == [guide_class.__name__] * 2
+
+
+def test_tv_in_the_event_view(movies):
+    session, view = movies.receiver.session, module("Screens.EventView").EventViewSimple
+    movies.plugin.autostart(session)
+    assert session.open(view, None, None) is movies.do("tv")
+    session.open(view, session.nav.playing.events[2], None)
+    assert movies.do("tv").zizaList[0][2] == "tt9000003"
+
+
+def test_the_picture_folder_never_costs_another_file(movies):
+    create, remove = movies.plugin.createTempdir, movies.plugin.obrisiTMP
+    precious = write(HDD / "folder" / "precious")
+    write(PICTURES / "deeper" / "a.jpg")
+    (PICTURES / "link").symlink_to(precious.parent)
+    create()
+    remove()
+    remove()
+    assert precious.exists() and not PICTURES.exists()
+    PICTURES.symlink_to(precious.parent)
+    remove()
+    assert precious.exists()
+    write(PICTURES, "a file")
+    create()
+    remove()
+    assert PICTURES.read_text() == "a file"
+
+
+@pytest.mark.parametrize("function, arguments, result", [
+    ("findres", ("<(.+?)>", "<a\nb><c>"), "a\nb"), ("findres", ("(a)(b)?", "a"), ("a", "")), ("findres", ("x", "a"), ""),
+    ("findres", ("(", "a"), ""), ("listfor", (r"\d", "1a2"), ["1", "2"]), ("listfor", ("x", "a"), [""]),
+    ("listfor", ("x", None), []), ("visak", (["a", "b"],), "a, b, "), ("find_between", ("a[b]c", "[", "]"), "b"),
+    ("find_between", ("a[b[c", "[", "]"), "b"), ("find_between", ("a", "[", "]"), ""), ("find_between", ("a[b", "[", ""), ""),
+])
+def test_the_text_functions(movies, function, arguments, result):
+    assert getattr(movies.plugin, function)(*arguments) == result
+
+
+def test_a_row_with_a_picture(movies):
+    picture, *values = movies.plugin.buildListWithImage(str(write(HDD / "a.png", png(1, 1))), 1, par22="z")
+    assert (picture.path, values) == (f"{HDD}/a.png", [1, *[""] * 20, "z"])
+    assert movies.plugin.buildListWithImage(None, 1)[0].path == f"{FOLDER}/skin/images/blank.png"
+
+
+def test_pictures_are_downloaded_once(movies, console):
+    root = os.environ["ZEK_IMAGE_URL"]
+    movies.web.answers = {"/new": b"new", "/moved": redirect("/new")}
+    write(HDD / "cached")
+    entries = [(f"{HDD}/{number}", f"{root}/moved") for number in range(12)]
+    entries += [(f"{HDD}/cached", f"{root}/new"), (f"{HDD}/missing", f"{root}/missing")]
+    movies.plugin.skini_slike(entries)
+    assert sorted(console.text.splitlines()[1:]) == sorted(path for path, _url in entries)
+    assert {path.name: path.read_text() for path in HDD.iterdir()} == {"cached": ""} | {str(n): "new" for n in range(12)}
+
+
+@pytest.mark.parametrize("answer, error", [
+    (cut_off, RuntimeError), (stalled, RuntimeError), (endless, OSError), (redirect("file:///etc/passwd"), RuntimeError)])
+def test_a_broken_download_leaves_no_file(movies, answer, error):
+    movies.web.answers = {"/a": answer}
+    with pytest.raises(error):
+        movies.plugin.skini_slike([(f"{USB}/a", os.environ["ZEK_IMAGE_URL"] + "/a")])
+    assert os.listdir(USB) == []

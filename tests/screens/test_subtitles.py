@@ -1,0 +1,76 @@
+import os
+from concurrent.futures import ThreadPoolExecutor
+
+import pytest
+from support import (HDD, USB, cut_off, fill_disk, module, redirect, stalled, tls_root, untrusted_root, write)
+
+from simulator.web import Reply
+
+LINK = os.environ["ZEK_SEARCH_URL"] + "subtitles/hr"
+FAILURE = (False, "", "")
+NAME = ">>> ZEK:: seeker/service.so <<<"
+
+
+@pytest.fixture
+def service(receiver):
+    return module("subtitles.seeker.service")
+
+
+def download(service, folder=HDD, **entry):
+    return service.download_subtitles([entry], -1, None, str(folder), None, None)
+
+
+def test_a_search_passes_its_values_on(service, monkeypatch):
+    monkeypatch.setattr(service.OSDBServer, "search_subtitles", lambda _self, *values: values)
+    assert service.search_subtitles(
+        None, "title", "show", "year", "season", "episode", None, None, "Croatian", lang3="German", lang2="English", stack=None
+    ) == (("title", "show", "season", "episode", "hr", "en", "de", "year"), "", "")
+
+
+@pytest.mark.parametrize("entry, name", [
+    ({}, "123"), ({"movie": "../../a/Film č"}, "Film č"), ({"movie": ".."}, ".."), ({"movie": "/tmp/"}, ""), ({"movie": 7}, "7")])
+def test_a_subtitle_lands_directly_in_the_folder(service, console, entry, name):
+    assert download(service, link=LINK, **entry) == (True, "", f"{HDD}/{name}.srt")
+    assert "[hr]" in (HDD / f"{name}.srt").read_text()
+    assert console.text == f"{NAME} - Info: Subtitle downloaded to {HDD}/{name}.srt\n"
+
+
+def test_downloads_follow_redirects_over_tls_from_several_threads(receiver, service):
+    receiver.web.answers["/a%20%C4%8D"] = redirect(tls_root(receiver.web, True) + "/subtitles/hr")
+    link = os.environ["ZEK_SEARCH_URL"] + "a č"
+    with ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda n: download(service, f"{HDD}/", link=link, movie=n, language_name="Croatian"), range(8)))
+    assert results == [(True, "Croatian", f"{HDD}/{n}.srt") for n in range(8)]
+
+
+@pytest.mark.parametrize("entry", [{}, {"link": ""}, {"link": "ftp://127.0.0.1/a"}, {"link": "file:///etc/passwd"}])
+def test_a_link_must_be_a_web_address(service, console, entry):
+    assert download(service, **entry) == FAILURE
+    assert console.text == f"{NAME} - Error: Invalid or missing download URL.\n"
+
+
+@pytest.mark.parametrize("answer", [Reply(b"gone", 404), redirect(LINK), redirect("file:///etc/passwd"), cut_off, stalled, None],
+                         ids=["status", "loop", "file", "cut off", "stalled", "untrusted"])
+def test_a_failed_request_keeps_the_old_subtitle(receiver, service, console, answer):
+    old = write(HDD / "123.srt", "old")
+    receiver.web.answers["/subtitles/hr"] = answer or redirect(untrusted_root(receiver.web) + "/subtitles/en")
+    assert (download(service, link=LINK), old.read_text()) == (FAILURE, "old")
+    assert console.text.startswith(f"{NAME} - Error: Request exception occurred - ") and console.text.endswith(f" for {LINK}\n")
+
+
+@pytest.mark.parametrize("folder, movie, reason", [
+    (USB, "123", "[Errno 28]"), (USB / "missing", "123", "[Errno 2]"), (HDD, "a\0b", "embedded null byte")])
+def test_a_failed_write_keeps_the_old_subtitle(service, console, folder, movie, reason):
+    old = write(USB / "123.srt", "old")
+    fill_disk()
+    assert (download(service, folder, link=LINK, movie=movie), old.read_text()) == (FAILURE, "old")
+    assert console.text.startswith(f"{NAME} - Error: Unknown exception occurred - {reason}")
+    assert (len(os.listdir(USB)), os.listdir(HDD)) == (2, [])
+
+
+@pytest.mark.parametrize("entries, folder, error", [
+    ([], "/tmp", IndexError), (["no mapping"], "/tmp", AttributeError), ([{"link": 1}], "/tmp", TypeError), ([{}], None, TypeError)])
+def test_the_callers_mistakes_reach_the_caller(service, console, entries, folder, error):
+    with pytest.raises(error):
+        service.download_subtitles(entries, 0, None, folder, None, None)
+    assert console.text == ""

@@ -1,0 +1,76 @@
+from concurrent.futures import ThreadPoolExecutor
+
+import pytest
+from support import cut_off, module, redirect, silent, tls_root, untrusted_root
+
+from simulator.web import Reply
+
+PAGE = '<p class="t0">{}</p>'
+
+
+@pytest.fixture
+def core(receiver):
+    return module("gt.core")
+
+
+def test_the_request_and_its_answer(receiver, core):
+    assert core.translate("good evening <&> č/~", destination_lang="h&r\r\n") == "dobra večer <&> č/~"
+    [request] = receiver.web.requests
+    assert request.target == "/m?tl=h%26r%0D%0A&sl=auto&q=good%20evening%20%3C%26%3E%20%C4%8D/~"
+    assert list(core.headers.items()) == [each for each in request.headers if each[0].islower()]
+    assert core.headers["referer"] == "https://127.0.0.1:8004/" and "Chrome/131.0.0.0" in core.headers["user-agent"]
+    assert core.unescape(text="&amp;&#269;&#x1F600;") == "&č😀"
+
+
+@pytest.mark.parametrize("length, halves", [(4999, [4999]), (5000, [2500, 2500]), (5001, [2501, 2500])])
+def test_a_long_text_goes_in_halves_over_one_connection(receiver, core, length, halves):
+    assert core.translate("😀" * length) == " ".join("😀" * half for half in halves)
+    assert [len(each.query["q"]) for each in receiver.web.requests] == halves
+    assert len({each.connection for each in receiver.web.requests}) == 1
+
+
+def test_half_a_translation_is_none(receiver, core, monkeypatch):
+    pages = iter([PAGE.format("first"), "no answer"])
+    monkeypatch.setattr(receiver.web, "answer_for", lambda *_request: next(pages))
+    text = "a" * 5000
+    assert core.translate(text) is text
+
+
+@pytest.mark.parametrize("answer, result", [
+    (Reply(PAGE.format("čaj").encode("cp1250"), headers={"Content-Type": "text/html; charset=windows-1250"}), "čaj"),
+    (Reply(PAGE.format("čaj").encode(), headers={"Content-Type": "text/html; charset=unheard-of"}), "čaj"),
+    (PAGE.format(""), ""), (PAGE.format("ab" * 4_000_000), "ab" * 4_000_000),
+], ids=["declared", "unknown", "empty", "huge"])
+def test_the_page_is_read_as_it_says(receiver, core, answer, result):
+    receiver.web.answers["/m"] = answer
+    assert core.translate("tea") == result
+
+
+@pytest.mark.parametrize("answer", [
+    "no answer", Reply(PAGE.format("x"), 503), redirect("/m"), redirect("file:///etc/passwd"), cut_off, silent])
+def test_any_failure_gives_the_text_back(receiver, core, answer):
+    core.config.plugins.tevrakzek.SmallTimeout.value = 1.9
+    receiver.web.answers["/m"] = answer
+    assert core.translate("good") == "good"
+
+
+def test_tls_is_spoken_only_with_a_trusted_server(receiver, core):
+    receiver.web.answers["/secure"] = PAGE.format("dobra")
+    for root, result in ((tls_root(receiver.web, True), "dobra"), (untrusted_root(receiver.web), "good")):
+        receiver.web.answers["/m"] = redirect(f"{root}/secure")
+        with ThreadPoolExecutor(4) as pool:
+            assert set(pool.map(core.translate, ["good"] * 4)) == {result}
+
+
+@pytest.mark.parametrize("timeout", ["soon", 0, None])
+def test_without_a_time_limit_nothing_is_sent(receiver, core, timeout):
+    core.config.plugins.tevrakzek.SmallTimeout.value = timeout
+    if timeout is None:
+        del core.config.plugins.tevrakzek
+    assert (core.translate("good"), receiver.web.requests) == ("good", [])
+
+
+@pytest.mark.parametrize("text", [None, ["a"]])
+def test_what_is_no_text_is_the_callers_mistake(core, text):
+    with pytest.raises(TypeError):
+        core.translate(text)

@@ -1,0 +1,93 @@
+import os
+
+import pytest
+from support import HDD, HOSTILE_NAMES, changed, place_of, png, write
+
+from simulator import samples
+
+
+def open_picture(files, path):
+    return files.receiver.session.open(files.main.ZEKPreviewImageFile, str(path))
+
+
+def labels(viewer):
+    return viewer["name"].getText(), viewer["count"].getText()
+
+
+def test_stepping_through_a_folder_from_the_opened_picture(files):
+    for name in ("a.png", "PHOTO.JPG", "b.jpeg", "c.png", "nodotgif", "no.tif"):
+        write(HDD / name, png(801, 601))
+    names = [name for name in os.listdir(HDD) if name != "no.tif"]
+    viewer = open_picture(files, HDD / names[2])
+    assert (labels(viewer), place_of(viewer["mBackdrop"])) == ((names[2], "3 of 5"), (560, 240, 801, 601))
+    assert viewer["pic_left"].instance.picture and viewer["pic_right"].instance.picture
+    for key, index in [("right", 3), ("right", 4), ("right", 0), ("left", 4)]:
+        files.press(key)
+        assert labels(viewer) == (names[index], f"{index + 1} of 5")
+        assert viewer["mBackdrop"].instance.picture.path == f"{HDD}/{names[index]}"
+    files.press("ok")
+    assert labels(open_picture(files, HDD / "no.tif")) == ("no.tif", "1 of 5")
+
+
+@pytest.mark.parametrize("name, stretch", [("a.GIF", False), ("a.png", True)])
+def test_the_hosts_decoder_scales_what_is_not_shown_at_its_own_size(files, name, stretch):
+    files.settings.stretchImages.value = stretch
+    viewer = open_picture(files, write(HDD / name, png(80, 60)))
+    assert viewer.picload.parameters == (1920, 1080, 1, 1, True, 1, "#00000000")
+    files.receiver.wait(20)
+    assert viewer["mBackdrop"].instance.picture.path == f"{HDD}/{name}"
+    assert (place_of(viewer["mBackdrop"]), viewer["pic_left"].instance.picture) == ((0, 0, 1920, 1080), None)
+
+
+@pytest.mark.parametrize("make", [os.mkdir, os.mkfifo, lambda path: write(path, png(8, 8)[:20]),
+                                  lambda path: write(path, png(8001, 8000))], ids=["folder", "pipe", "cut off", "huge"])
+def test_a_picture_that_cannot_be_shown_gives_a_notice(files, make):
+    make(HDD / "bad\udce9.png")
+    write(HDD / "good.png", png(8, 8))
+    viewer = open_picture(files, HDD / "bad\udce9.png")
+    for keys in ([], ["left", "left"], ["right", "right"]):
+        files.press(*keys)
+        assert files.message[0] == "Error" and labels(viewer)[0] == "bad\ufffd.png"
+        files.press("exit")
+        assert files.message is None
+    files.press("exit")
+    assert files.receiver.screen is None
+
+
+def test_a_missing_picture_leaves_the_screen_empty(files):
+    viewer = open_picture(files, HDD / "gone.png")
+    files.press("left", "right")
+    assert labels(viewer) == ("", "")
+
+
+def open_report(files, path):
+    return files.receiver.session.open(files.main.ZEKMediaInfo, str(path))
+
+
+def test_the_media_report_is_shown_and_saved_in_three_formats(files):
+    path = HDD / f"{HOSTILE_NAMES[0]}č.wav"
+    samples.write_tone(path)
+    report = open_report(files, path)
+    assert report["details"].getText().endswith("cpu, etc...\nPlease be patient...") and not report["key_green"].getText()
+    files.press("green", "yellow", "blue")  # while the first run is under way
+    files.receiver.settle()
+    assert "PCM" in report["details"].getText() and report["key_blue"].getText() == "To .TXT"
+    for suffix, beginning in (("html", "<html"), ("xml", "<?xml"), ("txt", "General")):
+        assert beginning in (HDD / f"{path.name}.MEDIAINFO.{suffix}").read_text()[:200]
+    assert len(os.listdir(HDD)) == 4
+
+
+@pytest.mark.parametrize("tool, shown", [
+    ("printf 'Name\\t\\t  : \\351'", "Name:: \ufffd"), ("echo out; echo unreadable >&2; exit 1", "unreadable\n")])
+def test_any_output_of_the_tool_ends_the_waiting(files, tool, shown):
+    with changed("/usr/bin/mediainfo", f"#!/bin/sh\n{tool}\n"):
+        report = open_report(files, HDD / "a.mkv")
+        files.receiver.settle()
+    assert (report["details"].getText(), report["key_green"].getText()) == (shown, "To .HTML")
+
+
+def test_a_report_that_ends_after_its_screen_is_dropped(files):
+    details = open_report(files, HDD / "a.mkv")["details"]
+    files.press("red")
+    files.receiver.settle()
+    assert files.receiver.screen is None and details.getText().startswith("Getting detailed")

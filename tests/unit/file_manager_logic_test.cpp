@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "main/logic/commands.h"
+#include "main/logic/menus.h"
+#include "main/logic/path_label.h"
+#include "main/logic/size_text.h"
+#include "system/text.h"
+
+namespace zek::files {
+namespace {
+
+TEST(PathLabel, GivesUpLeadingFoldersAndThenTheStartOfTheName) {
+  const auto tenEach = [](const std::string& text) {
+    return 10 * static_cast<int>(sys::characterCount(text));
+  };
+  const std::string path = "/media/hdd/averyverylongname";
+  const std::vector<std::tuple<std::string, int, std::string>> cases{
+      {path + "//", 280, path},
+      {path, 270, "/.../hdd/averyverylongname"},
+      {path, 170, ".../.../...gname"},
+      {path, 100, path},
+      {"/čćžšđčćžšđ", 70, "...žšđ"},
+      {"nameonly", 60, "...ly"},
+      {"/", 5, "/"},
+      {"//", 5, ""},
+  };
+  for (const auto& [given, width, shown] : cases) {
+    EXPECT_EQ(shortenedPath(tidyPath(given), width, tenEach), shown);
+  }
+}
+
+TEST(SizeText, TakesTheUnitBeforeItRounds) {
+  const std::vector<std::pair<double, std::string>> cases{{0, "0 B"},
+                                                          {-1234, "-1,234 B"},
+                                                          {1023, "1,023 B"},
+                                                          {1024, "1.0 KiB"},
+                                                          {1000000, "976.6 KiB"},
+                                                          {1048575, "1,024.0 KiB"},
+                                                          {1073741824, "1.0 GiB"},
+                                                          {std::pow(1024, 8), "1.0 YiB"},
+                                                          {std::pow(1024, 10), "1,048,576.0 YiB"}};
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(humanSize(bytes), text);
+  EXPECT_EQ(diskUsageText("1.5G\t/media/My Movies\n"), "1.5 GB");
+  EXPECT_EQ(diskUsageText("0\t/K\n"), "0");
+  EXPECT_EQ(diskUsageText("\n"), std::nullopt);
+}
+
+TEST(ContextMenu, OffersWhatThePanesAllow) {
+  const std::string item =
+      "delete rename make_new open_as_text - set_permission calculate_folder_size refresh properties - ";
+  const std::vector<std::pair<PaneState, std::string>> cases{
+      {{}, "copy move " + item},
+      {{.onRemote = true}, "copy move " + item},
+      {{.otherShowsFolder = false}, item},
+      {{.otherShowsFolder = false, .onFirstRow = true},
+       "make_new calculate_folder_size refresh properties - "},
+      {{.onFirstRow = true}, "make_new calculate_folder_size refresh - "},
+      {{.showsFolder = false}, "refresh calculate_folder_size "},
+      {{.showsFolder = false, .onAddSourceRow = true}, "refresh "},
+      {{.showsFolder = false, .onRemote = true},
+       "edit_source remove_source refresh calculate_folder_size "},
+  };
+  for (const auto& [state, expected] : cases) {
+    std::string keys;
+    for (const MenuRow& row : contextMenu(state).rows)
+      keys += (*row.key != '\0' ? row.key : "-") + std::string(" ");
+    EXPECT_EQ(keys, expected + "settings about ");
+  }
+}
+
+TEST(Commands, ChangeTheOwnerAndThenTheMode) {
+  EXPECT_EQ(permissionCommand("ownership_to_all_users", "/a b"),
+            "chown -R nobody:nogroup '/a b'; chmod -R 777 '/a b'");
+  EXPECT_EQ(permissionCommand("ownership_to_root_user", "/a"),
+            "chown -R root:root '/a'; chmod -R 777 '/a'");
+}
+
+TEST(Commands, SendTheReportOnAStreamToTmp) {
+  EXPECT_EQ(reportFolder("/media/hdd/film.mkv"), "/media/hdd");
+  EXPECT_EQ(reportFolder("rtsp://camera/live"), "/tmp");
+  EXPECT_EQ(reportFolder("https://host/a/b.mp4"), "/tmp");
+}
+
+}  // namespace
+}  // namespace zek::files

@@ -1,0 +1,126 @@
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "system/errors.h"
+#include "system/file.h"
+#include "system/replace_file.h"
+#include "system/text.h"
+#include "tests/unit/scratch.h"
+
+namespace {
+enum class Disk { ordinary, ignoresCase, lacksTheFlag };
+Disk disk = Disk::ordinary;
+}  // namespace
+
+// Stands in for the C library's, to act out file systems that the box cannot mount.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) noexcept {
+  using namespace zek::sys;
+  const auto isTaken = [&](const std::string& name) { return lowerCase(name) == lowerCase(to); };
+  const bool taken = disk == Disk::ignoresCase && std::ranges::any_of(listFolder("."), isTaken);
+  if (taken || disk == Disk::lacksTheFlag) {
+    errno = taken ? EEXIST : EINVAL;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+namespace zek::sys {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMoreThanTheDisk = 2 << 20;
+
+class Files : public InScratchFolder {
+ protected:
+  ~Files() override { disk = Disk::ordinary; }
+};
+
+TEST_F(Files, ReplacementKeepsTheModeAndFollowsLinks) {
+  write("real", "old");
+  fs::permissions("real", fs::perms(0751));
+  fs::create_symlink("real", "link");
+  fs::create_symlink("unborn", "dangling");
+
+  replaceFile("link", "new");
+  replaceFile("dangling", "secret", kPrivateFileMode);
+
+  EXPECT_EQ(readFile("real"), "new");
+  EXPECT_EQ(fs::status("real").permissions(), fs::perms(0751));
+  EXPECT_EQ(fs::status("unborn").permissions(), fs::perms(0600));
+  EXPECT_TRUE(fs::is_symlink("link") && fs::is_symlink("dangling"));
+  EXPECT_EQ(names(), (Names{"dangling", "link", "real", "unborn"}));
+}
+
+TEST_F(Files, AFullDiskCostsNothing) {
+  const std::string tooMuch(kMoreThanTheDisk, 'x');
+  write("single", "old");
+  write("linked", "old");
+  fs::create_hard_link("linked", "twin");
+
+  EXPECT_THROW(replaceOrOverwriteFile("single", tooMuch), OsError);
+  EXPECT_THROW(replaceOrOverwriteFile("linked", tooMuch), OsError);
+  EXPECT_THROW(createFile("fresh", tooMuch), OsError);
+
+  EXPECT_EQ(readFile("single"), "old");
+  EXPECT_EQ(readFile("linked"), "old");
+  EXPECT_EQ(names(), (Names{"linked", "single", "twin"}));
+}
+
+TEST_F(Files, WhatCannotBeReplacedIsOverwritten) {
+  write("linked", "rather long");
+  write("single", "old");
+  fs::create_hard_link("linked", "twin");
+  replaceOrOverwriteFile("linked", "short");
+  EXPECT_EQ(readFile("twin"), "short");
+
+  fs::permissions(".", fs::perms(0555));
+  EXPECT_THROW(replaceFile("single", "longer"), OsError);
+  replaceOrOverwriteFile("single", "longer");
+  EXPECT_EQ(readFile("single"), "longer");
+
+  replaceOrOverwriteFile("/proc/self/comm", "renamed");
+  EXPECT_EQ(readFile("/proc/self/comm"), "renamed\n");
+}
+
+TEST_F(Files, AReadOnlyFileStaysThoughItsFolderIsWritable) {
+  write("locked", "old");
+  fs::permissions("locked", fs::perms(0444));
+  EXPECT_THROW(replaceOrOverwriteFile("locked", "new"), OsError);
+  EXPECT_EQ(readFile("locked"), "old");
+}
+
+TEST_F(Files, ARenameNeverReplacesAnotherItem) {
+  write("a", "first");
+  write("b", "second");
+  fs::create_hard_link("a", "twin");
+  fs::create_symlink("nowhere", "dangling");
+  for (const Disk kind : {Disk::ordinary, Disk::ignoresCase, Disk::lacksTheFlag}) {
+    disk = kind;
+    for (const char* taken : {"b", "twin", "dangling"})
+      EXPECT_THROW(renameItem("a", taken), OsError);
+    renameItem("a", "a");
+    EXPECT_EQ(names(), (Names{"a", "b", "dangling", "twin"}));
+    EXPECT_EQ(readFile("b"), "second");
+  }
+}
+
+TEST_F(Files, ARenameMayChangeOnlyTheCase) {
+  write("film", "");
+  disk = Disk::ignoresCase;
+  renameItem("film", "Film");
+  EXPECT_EQ(names(), Names{"Film"});
+
+  disk = Disk::ordinary;
+  write("film", "another");
+  EXPECT_THROW(renameItem("Film", "film"), OsError);
+  EXPECT_EQ(names(), (Names{"Film", "film"}));
+}
+
+}  // namespace
+}  // namespace zek::sys

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "plugin/logic/favourites.h"
+#include "plugin/logic/json.h"
+#include "plugin/logic/key_file.h"
+#include "plugin/logic/title.h"
+#include "plugin/logic/title_search.h"
+
+namespace zek::movies {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+TEST(Title, IsCleanedForTheSearch) {
+  const Pairs cases{{"  Dr. Who - The Movie, part 1 ", "Dr Who"},
+                    {"Some Title (2020)", "Some Title "},
+                    {"A.B.C. Murders", "ABC Murders"},
+                    {"Title-Subtitle", "Title-Subtitle"},
+                    {" - Title", "- Title"},
+                    {"\u2003Rock, Paper", "Rock"},
+                    {"(2020) Title", ""}};
+  for (const auto& [name, text] : cases) EXPECT_EQ(cleanedTitle(name), text);
+}
+
+TEST(KeyFile, GivesTheLastKey) {
+  const Pairs cases{
+      {"tmdb=a\ntmdb_v3= b =c\nother=d\n", "b"}, {"tmdb\nTMDB=a\n tmdb=b\n", ""}, {"", ""}};
+  for (const auto& [file, key] : cases) EXPECT_EQ(apiKeyIn(file), key);
+}
+
+std::string answerWith(const std::string& edges) {
+  return R"({"data": {"mainSearch": {"edges": [)" + edges + "]}}}";
+}
+
+std::string edgeWith(const std::string& entity) {
+  return R"({"node": {"entity": )" + entity + "}}";
+}
+
+TEST(Hits, KeepTheirNumbersAndFillWhatIsMissing) {
+  const auto hits = parseHits(answerWith(
+      edgeWith(R"({"id": "tt1", "titleText": {"text": "Alpha"}, "releaseYear": {"year": 1999}})") +
+      "," + edgeWith("null") + ",{}," + edgeWith(R"({"titleText": {}, "releaseYear": null})") +
+      "," + edgeWith(R"({"id": 5, "releaseYear": {"year": null}})")));
+  EXPECT_EQ(hits, (std::vector<Hit>{{"1.    Alpha (1999)", "tt1"},
+                                    {"4.    Unknown", ""},
+                                    {"5.    Unknown (None)", ""}}));
+  EXPECT_EQ(parseHits(answerWith("{}")), std::vector<Hit>());
+  EXPECT_EQ(parseHits(answerWith("")), std::nullopt);
+  EXPECT_EQ(parseHits("{}"), std::nullopt);
+}
+
+TEST(Hits, OfTheWrongShapeFail) {
+  for (const std::string& answer :
+       {std::string("[]"), std::string(R"({"data": null})"), answerWith(R"({"node": null})"),
+        answerWith(edgeWith(R"({"titleText": {"text": null}})")),
+        answerWith(edgeWith(R"({"titleText": null})")),
+        answerWith(edgeWith(R"({"releaseYear": {"x": 1}})"))}) {
+    EXPECT_ANY_THROW(parseHits(answer)) << answer;
+  }
+}
+
+TEST(Json, CountsOnlyTheBracketsOutsideTexts) {
+  const std::string brackets(1000, '[');
+  EXPECT_EQ(textOf(parseJson(R"("\")" + brackets + '"')), '"' + brackets);
+  EXPECT_ANY_THROW(parseJson(brackets + std::string(1000, ']')));
+}
+
+TEST(Favourites, SplitAtTheLastEqualsSign) {
+  EXPECT_EQ(parseFavourites(" X=Y (2001) = tt1 \r\n\nB (2002)=tt2"),
+            (std::vector<Favourite>{{" X=Y (2001) ", "tt1"}, {"\n", ""}, {"B (2002)", "tt2"}}));
+  EXPECT_FALSE(hasFavourite("tt123 (2001)=tt1234\n", "tt123"));
+  EXPECT_TRUE(hasFavourite("A (2001)= tt123 \n", "tt123"));
+}
+
+TEST(Favourites, ChangeByOneLine) {
+  EXPECT_EQ(withFavourite("A=tt1", {"B\r\nC ()", "tt2"}), "A=tt1\nB C ()=tt2\n");
+  const std::string twice = "A=tt1\nodd \xE9\nA= tt1\nB=tt2";
+  EXPECT_EQ(withoutFavourite(twice, {"A", "tt1"}, 0), "odd \xE9\nA= tt1\nB=tt2\n");
+  EXPECT_EQ(withoutFavourite(twice, {"A", "tt1"}, 1), "A=tt1\nodd \xE9\nB=tt2\n");
+  EXPECT_EQ(withoutFavourite("B=tt2\n", {"A", "tt1"}, 0), "B=tt2\n");
+}
+
+}  // namespace
+}  // namespace zek::movies
