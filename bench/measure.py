@@ -1,0 +1,19 @@
+import statistics
+import time
+
+
+def seconds(step, prepare=lambda: None, runs=15):
+    """The median time of a step."""
+    times = []
+    for _ in range(runs):
+        prepare()
+        start = time.perf_counter()
+        step()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def kibibytes(file, field):
+    """A figure of this process: ("status", "VmHWM") is its peak of memory."""
+    with open(f"/proc/self/{file}") as lines:
+        return next(int(line.split()[1]) for line in lines if line.startswith(field))
