@@ -65,14 +65,15 @@ def place_of(widget):
 @contextlib.contextmanager
 def changed(path, content):
     """Gives a file of the receiver's software another content for a while; None removes it."""
-    path, aside = Path(path), Path(f"{path}.aside")
-    path.rename(aside)
+    path = Path(path)
+    original = path.read_bytes()
+    path.unlink()  # rather than renamed: the box cannot move a file that belongs to root
     try:
         if content is not None:
             write(path, content).chmod(0o755)
         yield
     finally:
-        aside.replace(path)
+        write(path, original).chmod(0o755)
 
 
 def uninstall(monkeypatch, name):
