@@ -43,6 +43,7 @@ void DialogScreen::closeDialog(const host::Dialog& dialog, const ActionMap& okAn
 void DialogScreen::ZEKdialogStart(int duration, const std::string& title,
                                   const std::string& message, const std::string& ikona, bool red,
                                   bool YesNo) {
+  asking = YesNo;
   giveKeysTo(*cacheDialog, *dialogactions);
   cacheDialog->show(host::MessageDialog::Duration(duration), title, message, ikona, red, YesNo);
 }

@@ -38,12 +38,17 @@ class DialogScreen : public host::Screen {
            const char* icon = host::icon::kQuestion);
   void showError(const std::string& reason);
 
+  // Whether the message dialog shows a yes/no question.
+  bool isAsking() const { return dialogactions->enabled() && *asking; }
+
   Attribute<host::MessageDialog> cacheDialog{this, "cacheDialog"};
   Item<ActionMap> actions{this, "actions"};
   Item<ActionMap> dialogactions{this, "dialogactions"};
 
  private:
   void switchOn(const ActionMap& keys);
+
+  Attribute<bool> asking{this, "_zek_asking"};
 };
 
 }  // namespace zek::files

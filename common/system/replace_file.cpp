@@ -104,6 +104,11 @@ void replaceFile(const std::string& path, std::string_view content, mode_t modeI
   replacement.commit();
 }
 
+void moveIntoPlace(const std::string& draft, const std::string& path) {
+  File::openRegular(draft).sync();
+  if (::rename(draft.c_str(), cString(path)) != 0) throwErrno(path);
+}
+
 void replaceOrOverwriteFile(const std::string& path, std::string_view content) {
   const auto status = statusOfWritable(path);
   if (!status) return replaceFile(path, content);

@@ -41,6 +41,9 @@ class FileReplacement {
 void replaceFile(const std::string& path, std::string_view content,
                  mode_t modeIfNew = kOrdinaryFileMode);
 
+// For a draft that another program wrote: syncs it and renames it over whatever has that name.
+void moveIntoPlace(const std::string& draft, const std::string& path);
+
 // Replaces the file where that can be done, and otherwise writes into it: when its folder is not
 // writable, its owner cannot be kept, it has several hard links, or it belongs to the kernel.
 void replaceOrOverwriteFile(const std::string& path, std::string_view content);

@@ -32,7 +32,6 @@ class ZEKPreviewTextFile : public DialogScreen {
     lines = py::Object::list({});
     rows = host::MenuList::make(lines);
     IsChanged = false;
-    askingToSave = false;
     samoFileName = "";
     makeLabel("key_red", tr("Delete line"));
     makeLabel("key_green", tr("Edit line"));
@@ -81,16 +80,16 @@ class ZEKPreviewTextFile : public DialogScreen {
 
   void cancel() {
     if (!*IsChanged) return close();
-    askingToSave = true;
     ask(tr("Confirm Save"), tr("Would you like to save") + " " + *samoFileName + "?");
   }
 
   void ZEKdialogResponse() {
     const bool yes = cacheDialog->confirmed();
+    const bool wasQuestion = isAsking();
     ZEKdialogStop();
-    if (!*askingToSave) return;  // it was a notice
+    if (!wasQuestion) return;
     if (const auto failure = yes ? sys::failureOf([&] { save(); }) : std::nullopt) {
-      return showFailure(*failure);
+      return showError(*failure);
     }
     close();
   }
@@ -112,13 +111,8 @@ class ZEKPreviewTextFile : public DialogScreen {
   void reportingFailure(const char* caller, const std::function<void()>& change) {
     if (const auto failure = sys::failureOf(change)) {
       py::print(pluginName() + " --main--ZEKPreviewTextFile--" + caller + ": " + *failure);
-      showFailure(*failure);
+      showError(*failure);
     }
-  }
-
-  void showFailure(const std::string& reason) {
-    askingToSave = false;
-    showError(reason);
   }
 
   void save() {
@@ -138,7 +132,6 @@ class ZEKPreviewTextFile : public DialogScreen {
   Attribute<std::string> oldText{this, "oldText"};
   Attribute<py::Object> newText{this, "newText"};
   Attribute<bool> readCompletely{this, "_zek_read_completely"};
-  Attribute<bool> askingToSave{this, "_zek_asking_to_save"};
 };
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "main/logic/encoding.h"
 #include "python/error.h"
 #include "python/interpreter.h"
+#include "system/errors.h"
 #include "system/file.h"
+#include "system/file_system.h"
+#include "system/path.h"
 #include "system/process.h"
 #include "system/replace_file.h"
 #include "system/text.h"
@@ -19,8 +23,7 @@ std::string detectedEncoding(std::string_view bytes) {
   const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
   uchardet_handle_data(detector.get(), bytes.data(), bytes.size());
   uchardet_data_end(detector.get());
-  const std::string name = uchardet_get_charset(detector.get());
-  return name.empty() ? "utf-8" : name;
+  return codecFor(uchardet_get_charset(detector.get()), bytes);
 }
 
 // The interpreter's reader knows the codecs and the three kinds of line end, and never holds more
@@ -64,6 +67,11 @@ void readAsDetected(sys::File& file, const py::Object& lines) {
   decodeFirst(bytes.size());
 }
 
+void copy(const std::string& from, const std::string& to) {
+  const sys::ProcessResult cp = sys::runProgram({"cp", from, to});
+  if (!cp.succeeded) throw std::runtime_error(sys::trimmed(cp.errors));
+}
+
 }  // namespace
 
 void readLines(const std::string& path, const py::Object& lines) {
@@ -82,8 +90,20 @@ void writeLines(const std::string& path, const py::Object& lines) {
 }
 
 void backUp(const std::string& path) {
-  const auto cp = py::unlocked([&] { return sys::runProgram({"cp", path, path + ".bak"}); });
-  if (!cp.succeeded) throw std::runtime_error(sys::trimmed(cp.errors));
+  py::unlocked([&] {
+    const std::string backup = path + ".bak";
+    const std::string folder = sys::joinPath(sys::folderOf(path), ".");
+    if (!sys::isWritable(folder)) return copy(path, backup);
+    // Beside it first: a full disk must not cost the backup that is there.
+    const std::string draft = sys::temporaryPath(folder);
+    try {
+      copy(path, draft);
+      sys::moveIntoPlace(draft, backup);
+    } catch (const std::exception&) {
+      sys::attempt([&] { sys::removeTree(draft); });
+      throw;
+    }
+  });
 }
 
 }  // namespace zek::files

@@ -17,6 +17,7 @@ def save(files):
 def test_editing_and_saving_with_a_backup(files):
     path = write(HDD / "it's \udce9.txt", "one\r\ntwo\rthree")
     path.chmod(0o750)
+    path.with_name(f"{path.name}.bak").symlink_to(write(USB / "unrelated"))
     files.settings.makeBackupFileOnEdit.value = True
     editor = open_editor(files, path)
     assert (editor.list, editor.getTitle()) == (["one\n", "two\n", "three\n"], "it's \ufffd.txt")
@@ -36,6 +37,7 @@ def test_editing_and_saving_with_a_backup(files):
     assert files.receiver.screen is None
     assert (path.read_bytes().decode(), path.stat().st_mode & 0o777) == ("first\ndvaž\nthree\nlast\n", 0o750)
     assert path.with_name(f"{path.name}.bak").read_bytes() == b"one\r\ntwo\rthree"
+    assert (USB / "unrelated").read_text() == ""
 
 
 def test_nothing_changes_without_a_change_and_a_yes(files):
@@ -50,8 +52,8 @@ def test_nothing_changes_without_a_change_and_a_yes(files):
 
 
 @pytest.mark.parametrize("text, encoding", [
-    (CROATIAN, "cp1250"), (CROATIAN, "utf-16"), ("ø\n", "utf-8"), ("ø\n", "utf-8-sig"), ("ž" * 3_000_000 + "\n", "utf-8"),
-], ids=["cp1250", "utf-16", "too short to guess", "with a mark", "one long line"])
+    (CROATIAN, "cp1250"), ("Příliš žluťoučký kůň\n", "cp1250"), (CROATIAN, "utf-16"), ("ø\n", "utf-8"), ("ø\n", "utf-8-sig"), ("ž" * 3_000_000 + "\n", "utf-8"),
+], ids=["cp1250", "like latin-2", "utf-16", "too short to guess", "with a mark", "one long line"])
 def test_a_text_is_read_in_its_encoding_and_saved_as_utf_8(files, text, encoding):
     path = write(HDD / "a.txt", text.encode(encoding))
     open_editor(files, path)
@@ -92,7 +94,7 @@ def test_a_binary_file_survives_a_look(files):
 
 @pytest.mark.parametrize("backup, mishap, reason", [
     (False, fill_disk, "[Errno 28] No space left on device: '/media/usb/a.txt'"),
-    (True, lambda: write(USB / "a.txt.bak").chmod(0o444), "Permission denied"),
+    (True, lambda: write(USB / "a.txt.bak", "older") and fill_disk(), "No space left"),
     (True, lambda: (USB / "a.txt").chmod(0o444), "[Errno 13] Permission denied: '/media/usb/a.txt'"),
 ], ids=["full disk", "no backup", "read-only"])
 def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, reason):
@@ -100,11 +102,11 @@ def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, rea
     files.settings.makeBackupFileOnEdit.value = backup
     editor = open_editor(files, path)
     mishap()
-    before = os.listdir(USB)
+    before = {each: each.read_bytes() for each in USB.iterdir()}
     files.press("red")
     save(files)
     assert files.message[0] == "Error" and reason in files.message[1]
-    assert (path.read_text(), os.listdir(USB)) == ("one\ntwo\n", before)
+    assert {each: each.read_bytes() for each in USB.iterdir()} == before
 
     files.press("ok")
     assert files.receiver.screen is editor and (files.message, editor.list) == (None, ["two\n"])
