@@ -42,6 +42,8 @@ void ZEKmain::ZEKdialogArchiverViewerStop() {
   closeDialog(*cacheDialogArchiverViewer, *dialog_archive_viewer);
 }
 
+bool ZEKmain::isChoosingAction() const { return dialog_popup_menu->enabled() || isAsking(); }
+
 bool ZEKmain::isBusyWithOtherThanMessage() const {
   return isCovered() || dialog_popup_menu->enabled() || dialog_file_info->enabled() ||
          dialog_archive_viewer->enabled();

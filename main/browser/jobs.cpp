@@ -75,7 +75,8 @@ void ZEKmain::newRefresh(double seconds) {
     const Seconds elapsed = std::chrono::steady_clock::now() - start;
     sleepFor(Seconds(seconds - std::fmod(elapsed.count(), seconds)));
   }
-  post([self = *this]() mutable {
+  // A refresh can move the cursor. Under an open menu or question, "delete" would hit another item.
+  postUnless(&ZEKmain::isChoosingAction, [self = *this]() mutable {
     self.doRefresh();
     self.followSelection();
   });
@@ -97,19 +98,20 @@ void ZEKmain::calculateSize() {
   if (isClosed()) return;
   std::string size;
   const auto failure = sys::failureOf([&] { size = measure(*fajl_ili_folder); });
-  showWhenFree([self = *this, size, failure]() mutable {
+  // The user may have closed the waiting notice and gone on to a menu or a viewer. A message over
+  // those would fight them for OK and EXIT.
+  postUnless(&ZEKmain::isBusyWithOtherThanMessage, [self = *this, size, failure]() mutable {
     self.ZEKdialogStop();
     if (failure) return self.showError(*failure);
     self.tell(tr("Finished"), tr("The size is") + ": " + size);
   });
 }
 
-// The user may have closed the waiting notice and gone on to a menu or a viewer. A message over
-// those would fight them for OK and EXIT.
-void ZEKmain::showWhenFree(const host::Task& show) {
-  post([self = *this, show]() mutable {
-    if (self.isBusyWithOtherThanMessage()) return self.showWhenFree(show);
-    show();
+// The task waits for as long as the obstacle holds.
+void ZEKmain::postUnless(bool (ZEKmain::*obstacle)() const, const host::Task& task) {
+  post([self = *this, obstacle, task]() mutable {
+    if ((self.*obstacle)()) return self.postUnless(obstacle, task);
+    task();
   });
 }
 

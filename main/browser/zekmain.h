@@ -108,6 +108,7 @@ class ZEKmain : public DialogScreen {
 
   // dialogs.cpp
   void showPopUp(const PopUp& menu);
+  bool isChoosingAction() const;
   bool isBusyWithOtherThanMessage() const;
   void releaseDialogs();
 
@@ -140,7 +141,7 @@ class ZEKmain : public DialogScreen {
   void askAboutJob();
   void startJob();
   void startMeasuring();
-  void showWhenFree(const host::Task& show);
+  void postUnless(bool (ZEKmain::*obstacle)() const, const host::Task& task);
 
   // open_file.cpp
   void playMovie(const std::string& path);

@@ -34,9 +34,13 @@ std::string extractCommand(ArchiveTool tool, const std::string& archive,
                            const std::string& target) {
   const std::string from = shellWord(archive);
   const std::string to = shellWord(target);
+  // unzip and 7za take the name for a pattern: "a[1].zip" would unpack a1.zip. Their ways of
+  // escaping differ from build to build, so such an archive is opened for them by the shell.
+  const bool isPattern = archive.find_first_of("*?[") != std::string::npos;
+  const std::string exactlyFrom = isPattern ? "/proc/self/fd/3 3<" + from : from;
   switch (tool) {
     case ArchiveTool::unzip:
-      return "unzip -o " + from + " -d " + to;
+      return "unzip -o " + exactlyFrom + " -d " + to;
     case ArchiveTool::tar:
       return "tar -xvf " + from + " -C " + to;
     case ArchiveTool::unrar:
@@ -44,7 +48,7 @@ std::string extractCommand(ArchiveTool tool, const std::string& archive,
     case ArchiveTool::sevenZip:
       break;
   }
-  return "7za x " + from + " -o" + to + " -y";
+  return "7za x " + exactlyFrom + " -o" + to + " -y";
 }
 
 std::string reportFolder(const std::string& media) {

@@ -131,6 +131,20 @@ def test_while_a_job_runs_no_other_starts(files, slow_job):
     assert files.rows("right") == ["a"]
 
 
+def test_a_refresh_never_moves_the_cursor_under_a_menu_or_a_question(files):
+    write(HDD / "a")
+    write(HDD / "b")
+    files.open("a")
+    files.choose("delete")
+    files.press("ok", "menu")  # on the row of what is being deleted
+    files.receiver.settle()
+    files.choose("delete")
+    files.receiver.settle()
+    files.press("ok")
+    files.receiver.settle()
+    assert tree(HDD) == files.rows() == ["b"]
+
+
 def test_a_job_outlives_the_screen(files, slow_job):
     files.press("exit")
     slow_job.set()
@@ -355,6 +369,17 @@ def test_the_rows_of_the_archive_menu(files, where, folder):
     files.choose(f"kompresija_extract_to_{where}_folder")
     files.receiver.settle()
     assert (folder / f"{where}.txt").exists() if folder else files.message is None
+
+
+@pytest.mark.parametrize("name, other", [("a[1].zip", "a1.zip"), ("a?.7z", "a1.7z")])
+def test_the_name_of_an_archive_is_no_pattern(files, name, other):
+    samples.write_archive(HDD / other, "wrong")
+    samples.write_archive(HDD / name, "right")
+    files.open(name)
+    files.press("ok")
+    files.choose("kompresija_extract_to_target_folder")
+    files.receiver.settle()
+    assert (tree(USB), files.message) == (["right"], ("Information", "Finished"))
 
 
 @pytest.mark.parametrize("name", ["a.zip", "a.tar.gz", "a.7z"])
