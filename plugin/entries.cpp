@@ -62,12 +62,11 @@ void movieInfoMenu(const host::Session& session, const py::Object& service) {
 }  // namespace
 
 void defineEntries() {
-  constexpr auto kAnyKeywords = py::OtherKeywords::ignored;
-  py::define<kAnyKeywords>("menuPanel", menuPanel, "menuid");
-  py::define<kAnyKeywords>("Plugins", descriptors);
-  py::define<kAnyKeywords>("main", openProgrammeList, "session");
-  py::define<kAnyKeywords>("eventInfoMenu", eventInfoMenu, "session", "eventName"_a = "");
-  py::define<kAnyKeywords>("movieInfoMenu", movieInfoMenu, "session", "service");
+  py::defineEntry("menuPanel", menuPanel, "menuid");
+  py::defineEntry("Plugins", descriptors);
+  py::defineEntry("main", openProgrammeList, "session");
+  py::defineEntry("eventInfoMenu", eventInfoMenu, "session", "eventName"_a = "");
+  py::defineEntry("movieInfoMenu", movieInfoMenu, "session", "service");
 }
 
 }  // namespace zek::movies

@@ -89,7 +89,7 @@ void searchReturn(const host::Screen& self) {
 }  // namespace
 
 void defineHostHooks() {
-  py::define<py::OtherKeywords::ignored>("autostart", autostart, "session");
+  py::defineEntry("autostart", autostart, "session");
   py::define("searchReturn", searchReturn, "self");
   defineWrapper(eventViewWrapper(), kKeptEventView);
   for (const Wrapper& wrapper : guideWrappers()) defineWrapper(wrapper, kKeptGuide);

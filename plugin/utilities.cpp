@@ -53,9 +53,10 @@ std::string findBetween(const py::Object& text, const py::Object& start, const p
 void download(const std::string& url, const std::string& path) {
   std::optional<sys::FileReplacement> file;
   const auto store = [&](long status, std::string_view piece) {
-    if (status != kHttpOk) return;
+    if (status != kHttpOk) return false;
     if (!file) file.emplace(path);
     file->write(piece);
+    return true;
   };
   const long status =
       sys::HttpClient().stream({url, sys::TimeLimit::withoutProgress(kDownloadPatience)}, store);

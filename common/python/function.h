@@ -59,4 +59,9 @@ Object callConverting(const Function& function, Values values) {
   }
 }
 
+template <class Result, class... Types>
+Body bodyOf(Result (*function)(Types...)) {
+  return [function](Values values) { return callConverting<Types...>(function, values); };
+}
+
 }  // namespace zek::py

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "python/function.h"
 #include "python/object.h"
@@ -33,12 +34,20 @@ void bindGlobals(const std::string& module, std::initializer_list<const char*> n
 void define(const Signature& signature, Body body);
 
 // A module function with typed parameters: define("findres", findres, "str", "res").
-template <OtherKeywords otherKeywords = OtherKeywords::refused, class Result, class... Types,
-          class... Names>
+template <class Result, class... Types, class... Names>
 void define(const char* name, Result (*function)(Types...), const Names&... names) {
   static_assert(sizeof...(Types) == sizeof...(Names), "name each parameter");
-  define({name, {Parameter(names)...}, otherKeywords},
-         [function](Values values) { return callConverting<Types...>(function, values); });
+  define({name, {Parameter(names)...}}, bodyOf(function));
+}
+
+// The same for a function that a plug-in loader is given. It ignores keywords that it does not
+// know, and has a `__code__`, in which hosts look up the names of its parameters.
+void defineEntry(const char* name, const std::vector<Parameter>& parameters, Body body);
+
+template <class Result, class... Types, class... Names>
+void defineEntry(const char* name, Result (*function)(Types...), const Names&... names) {
+  static_assert(sizeof...(Types) == sizeof...(Names), "name each parameter");
+  defineEntry(name, {Parameter(names)...}, bodyOf(function));
 }
 
 }  // namespace zek::py

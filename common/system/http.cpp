@@ -15,7 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kLargestBody = std::size_t{64} << 20U;
 constexpr long kMostRedirects = 30;
 
 CURL* newHandle() {
@@ -63,7 +62,7 @@ class Transfer {
     const CURLcode code = curl_easy_perform(curl_);
     if (sinkFailure_) std::rethrow_exception(sinkFailure_);
     if (code == CURLE_ABORTED_BY_CALLBACK) throw HttpError("timed out waiting for data");
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && wanted_) {
       throw HttpError(reason_.front() != '\0' ? reason_.data() : curl_easy_strerror(code));
     }
     return statusOf(curl_);
@@ -86,6 +85,7 @@ class Transfer {
     set(CURLOPT_URL, webAddress(request_.url).c_str());
     set(CURLOPT_USERAGENT, "libcurl/" LIBCURL_VERSION);
     set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_COOKIEFILE, "");  // in memory only
     for (const auto& [name, value] : request_.headers) {
       addHeader(std::string(name).append(": ").append(value));
     }
@@ -112,6 +112,9 @@ class Transfer {
     const auto milliseconds = static_cast<long>(
         std::min<std::int64_t>(request_.limit.duration.count(), std::numeric_limits<int>::max()));
     set(CURLOPT_NOSIGNAL, 1L);
+#if CURL_AT_LEAST_VERSION(7, 87, 0)
+    set(CURLOPT_QUICK_EXIT, 1L);  // or it would wait for a dead name server beyond the limit
+#endif
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
     if (!request_.limit.renewedByProgress) return set(CURLOPT_TIMEOUT_MS, milliseconds);
     set(CURLOPT_NOPROGRESS, 0L);
@@ -122,8 +125,10 @@ class Transfer {
   static std::size_t onBody(char* data, std::size_t /*unit*/, std::size_t size, void* context) {
     auto& self = *static_cast<Transfer*>(context);
     try {
-      self.sink_(statusOf(self.curl_), {data, size});
-      return size;
+      self.received_ += size;
+      if (self.received_ > self.request_.largestAnswer) throw HttpError("the answer is too large");
+      self.wanted_ = self.sink_(statusOf(self.curl_), {data, size});
+      return self.wanted_ ? size : 0;
     } catch (...) {  // nothing may unwind through libcurl
       self.sinkFailure_ = std::current_exception();
       return 0;
@@ -146,6 +151,8 @@ class Transfer {
   curl_slist* headers_ = nullptr;
   std::array<char, CURL_ERROR_SIZE> reason_{};
   std::exception_ptr sinkFailure_;
+  bool wanted_ = true;
+  std::size_t received_ = 0;
   curl_off_t progress_ = 0;
   Clock::time_point lastProgress_ = Clock::now();
 };
@@ -161,15 +168,13 @@ long HttpClient::stream(const HttpRequest& request, const Sink& sink) {
 HttpResponse HttpClient::fetch(const HttpRequest& request) {
   HttpResponse response;
   response.status = stream(request, [&](long /*status*/, std::string_view piece) {
-    if (response.body.size() + piece.size() > kLargestBody) {
-      throw HttpError("the answer is larger than 64 MiB");
-    }
     if (response.body.empty()) {
       const char* type = nullptr;
       curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_TYPE, &type);
       response.contentType = type != nullptr ? type : "";
     }
     response.body += piece;
+    return true;
   });
   return response;
 }

@@ -35,7 +35,8 @@ struct HttpRequest {
   std::string url;
   TimeLimit limit;
   HttpHeaders headers{};
-  std::optional<std::string> body{};  // makes it a POST
+  std::optional<std::string> body{};                   // makes it a POST
+  std::size_t largestAnswer = std::size_t{64} << 20U;  // a longer body is a failure
 };
 
 struct HttpResponse {
@@ -45,14 +46,15 @@ struct HttpResponse {
 };
 
 // Speaks http and https only, follows redirects and checks certificates. One client serves one
-// task on one thread, and keeps its connections from one request to the next.
+// task on one thread, and keeps its connections and cookies from one request to the next.
 class HttpClient {
  public:
-  using Sink = std::function<void(long status, std::string_view piece)>;
+  // Tells whether it wants the rest of the body.
+  using Sink = std::function<bool(long status, std::string_view piece)>;
 
   HttpClient();
 
-  // The answer, whatever its status. A body of more than 64 MiB is a failure.
+  // The answer, whatever its status.
   HttpResponse fetch(const HttpRequest& request);
 
   // The same, but a status from 400 to 599 is a failure too.

@@ -11,8 +11,6 @@
 namespace zek::sys {
 namespace {
 
-constexpr std::int64_t kMostPixels = 64'000'000;
-
 struct Claim {
   PictureFormat format;
   std::int64_t width;
@@ -45,8 +43,9 @@ std::optional<Claim> jpegClaim(File& file) {
                    bigEndian(segment.substr(5, 2))};
     }
     if (marker == 0xFFDA) break;  // picture data before any frame header
-    const bool isPadding = marker <= 0xFF00 || marker == 0xFFFF;
-    offset += isPadding ? 1 : 2 + bigEndian(segment.substr(2, 2));
+    const bool hasNoLength =
+        marker <= 0xFF01 || (marker >= 0xFFD0 && marker <= 0xFFD9) || marker == 0xFFFF;
+    offset += hasNoLength ? 1 : 2 + bigEndian(segment.substr(2, 2));
   }
   return std::nullopt;
 }

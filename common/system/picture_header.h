@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "system/geometry.h"
 
 namespace zek::sys {
+
+// No receiver could hold a picture with more.
+constexpr std::int64_t kMostPixels = 64'000'000;
 
 enum class PictureFormat { jpeg, png, gif, bmp };
 
@@ -14,7 +18,7 @@ struct PictureHeader {
 };
 
 // Tells a picture by its content, reading no more than its header. Throws for a file that is no
-// picture, and for one of more than 64 million pixels, which no receiver could hold.
+// picture, and for one with too many pixels.
 PictureHeader readPictureHeader(const std::string& path);
 
 }  // namespace zek::sys

@@ -67,7 +67,9 @@ void MovieDatabase::download(const std::string& url, const std::string& file) {
 Json MovieDatabase::ask(const std::string& resource, const std::string& moreQuery) {
   const std::string url =
       py::global("reqTMDB").str() + resource + "api_key=" + py::global("apiTMDB").str() + moreQuery;
-  return py::unlocked([&] { return parseJson(http_.fetch(request(url)).body); });
+  sys::HttpRequest question = request(url);
+  question.largestAnswer = kLargestJson;
+  return py::unlocked([&] { return parseJson(http_.fetch(question).body); });
 }
 
 sys::HttpRequest MovieDatabase::request(const std::string& url) const {

@@ -8,6 +8,9 @@ namespace zek::movies {
 
 using Json = nlohmann::json;
 
+// Parsed, a text can take fifty times its size. Even a long filmography is far below this.
+constexpr std::size_t kLargestJson = std::size_t{2} << 20U;
+
 // Throws for what is not JSON, and for nesting so deep that walking it could exhaust the stack.
 Json parseJson(std::string_view text);
 

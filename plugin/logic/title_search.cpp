@@ -61,6 +61,7 @@ sys::HttpRequest searchRequest(const std::string& searchUrl, const std::string& 
                   {"x-ziza-client-name", "ziza-web-next-localized"}},
       .body = R"({"query": )" + quoted(kQuery) + R"(, "operationName": "SuggestSearch")" +
               R"(, "variables": {"q": )" + quoted(sys::validText(text)) + "}}",
+      .largestAnswer = kLargestJson,
   };
 }
 

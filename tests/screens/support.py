@@ -93,8 +93,8 @@ def stalled(connection):
     silent(connection)
 
 
-def endless(connection):
-    connection.sendall(b"HTTP/1.1 200 OK\r\n\r\n")
+def endless(connection, status=200):
+    connection.sendall(b"HTTP/1.1 %d Endless\r\n\r\n" % status)
     while True:
         connection.sendall(b" " * 1_000_000)
 

@@ -32,6 +32,7 @@ def test_the_descriptors(movies):
         ([places.WHERE_MOVIELIST], "Traži...", "Search for movie info with ZIZa-ZEK...", plugin.movieInfoMenu),
         (places.WHERE_MENU, "ZIZa-ZEK", "Most popular source for movie/TV content", plugin.menuPanel),
     ]
+    assert plugin.eventInfoMenu.__code__.co_varnames == ("session", "eventName", "kwargs")
     assert (plugin.menuPanel("zekmenu"), plugin.menuPanel("ZEKmenu")) == ([("ZIZa-ZEK", plugin.main, "zizazek", 3)], [])
 
 
@@ -123,7 +124,7 @@ def test_a_row_with_a_picture(movies):
 
 def test_pictures_are_downloaded_once(movies, console):
     root = os.environ["ZEK_IMAGE_URL"]
-    movies.web.answers = {"/new": b"new", "/moved": redirect("/new")}
+    movies.web.answers = {"/new": b"new", "/moved": redirect("/new"), "/missing": lambda to: endless(to, 404)}
     write(HDD / "cached")
     entries = [(f"{HDD}/{number}", f"{root}/moved") for number in range(12)]
     entries += [(f"{HDD}/cached", f"{root}/new"), (f"{HDD}/missing", f"{root}/missing")]

@@ -2,7 +2,7 @@ import os
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
-from support import (HDD, USB, cut_off, fill_disk, module, redirect, stalled, tls_root, untrusted_root, write)
+from support import HDD, USB, cut_off, endless, fill_disk, module, redirect, stalled, tls_root, untrusted_root, write
 
 from simulator.web import Reply
 
@@ -49,8 +49,9 @@ def test_a_link_must_be_a_web_address(service, console, entry):
     assert console.text == f"{NAME} - Error: Invalid or missing download URL.\n"
 
 
-@pytest.mark.parametrize("answer", [Reply(b"gone", 404), redirect(LINK), redirect("file:///etc/passwd"), cut_off, stalled, None],
-                         ids=["status", "loop", "file", "cut off", "stalled", "untrusted"])
+@pytest.mark.parametrize("answer", [
+    Reply(b"gone", 404), redirect(LINK), redirect("file:///etc/passwd"), cut_off, stalled, endless, None,
+], ids=["status", "loop", "file", "cut off", "stalled", "endless", "untrusted"])
 def test_a_failed_request_keeps_the_old_subtitle(receiver, service, console, answer):
     old = write(HDD / "123.srt", "old")
     receiver.web.answers["/subtitles/hr"] = answer or redirect(untrusted_root(receiver.web) + "/subtitles/en")

@@ -50,8 +50,8 @@ def test_hits_are_listed_and_a_typed_search_opens_on_top(movies):
 
 @pytest.mark.parametrize("answer", [
     Reply(ONE_HIT, 500), b"not JSON", {"data": None}, {}, b"[" * 1_000_000, cut_off, endless, silent,
-    redirect("file:///tmp/hits"),
-], ids=["status", "not JSON", "wrong shape", "no hits", "deep", "cut off", "endless", "silent", "file"])
+    ONE_HIT | {"padding": [{}] * 600_000}, redirect("file:///tmp/hits"),
+], ids=["status", "not JSON", "wrong shape", "no hits", "deep", "cut off", "endless", "silent", "bloated", "file"])
 def test_a_failed_search_closes_the_screen_without_a_word(movies, answer):
     write(Path("/tmp/hits"), json.dumps(ONE_HIT))
     movies.web.answers = {"/": answer}

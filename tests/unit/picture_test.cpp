@@ -141,7 +141,7 @@ TEST_F(Pictures, TheHeaderAloneTellsTheSize) {
   const std::string padding(32, '\0');
   const std::string thumbnail = "\xFF\xE1\x00\x0B\xFF\xC0\x00\x11\x08\x00\x01\x00\x01"s;
   for (const std::string& header :
-       {"\xFF\xD8"s + thumbnail + "\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20"s,
+       {"\xFF\xD8"s + thumbnail + "\xFF\xD0\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20"s,
         "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58"s, "GIF89a\x20\x03\x58\x02"s,
         "BM............\x28\0\0\0\x20\x03\0\0\xA8\xFD\xFF\xFF"s}) {
     write("picture", header + padding);

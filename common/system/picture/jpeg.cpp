@@ -12,6 +12,8 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "system/picture_header.h"
+
 namespace zek::sys {
 namespace {
 
@@ -105,6 +107,9 @@ class Decoder {
       jpeg_create_decompress(&codec_);
       jpeg_mem_src(&codec_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
       jpeg_read_header(&codec_, TRUE);
+      if (std::int64_t{codec_.image_width} * codec_.image_height > kMostPixels) {
+        throw std::runtime_error("too many pixels");
+      }
       codec_.scale_num = 1;
       codec_.scale_denom = reduction(sizeOf(codec_.image_width, codec_.image_height), wanted);
       const bool planar =
