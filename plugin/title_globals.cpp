@@ -8,7 +8,7 @@ namespace zek::movies {
 namespace {
 
 struct Field {
-  std::string Title::*member;
+  decltype(&Title::name) member;
   const char* global;
   const char* getter;    // of `Movie`
   const char* fallback;  // for a getter that fails; none if there is no title without it

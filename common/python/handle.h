@@ -65,8 +65,12 @@ class Member {
     return Temporary{**this};
   }
 
-  bool exists() const requires(access == Access::attribute) { return owner().hasAttr(name_); }
-  void erase() requires(access == Access::attribute) { owner().deleteAttr(name_); }
+  bool exists() const {
+    return access == Access::attribute ? owner().hasAttr(name_) : owner().contains(name_);
+  }
+  void erase() {
+    access == Access::attribute ? owner().deleteAttr(name_) : owner().deleteItem(name_);
+  }
 
  private:
   Object owner() const { return Object::borrow(owner_); }

@@ -47,8 +47,8 @@ File File::openRegular(const std::string& path) {
   return file;
 }
 
-struct stat File::status() const {
-  struct stat result {};
+FileStatus File::status() const {
+  FileStatus result{};
   checked(name_, [&] { return ::fstat(descriptor_, &result); });
   return result;
 }

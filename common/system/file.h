@@ -9,6 +9,8 @@
 
 namespace zek::sys {
 
+using FileStatus = struct stat;
+
 // An open file descriptor. Failures are thrown as OsError, naming the file.
 class File {
  public:
@@ -26,7 +28,7 @@ class File {
   static File openRegular(const std::string& path);
 
   int descriptor() const { return descriptor_; }
-  struct stat status() const;
+  FileStatus status() const;
 
   // One read; 0 at the end of the file.
   std::size_t readSome(std::span<char> buffer);

@@ -22,8 +22,8 @@ namespace {
 
 enum class Links { follow, keep };
 
-std::optional<struct stat> statusOf(const std::string& path, Links links) {
-  struct stat status {};
+std::optional<FileStatus> statusOf(const std::string& path, Links links) {
+  FileStatus status{};
   const int flags = links == Links::keep ? AT_SYMLINK_NOFOLLOW : 0;
   const auto ask = [&] { return ::fstatat(AT_FDCWD, cString(path), &status, flags); };
   return resultOr(-1, ask) == 0 ? std::optional(status) : std::nullopt;

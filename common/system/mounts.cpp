@@ -47,9 +47,9 @@ bool liesOnMount(std::string_view path, const std::vector<std::string>& points) 
 
 bool isMountPoint(const std::string& path) {
   return resultOr(false, [&] {
-    struct stat item {};
+    FileStatus item{};
     if (::lstat(cString(path), &item) != 0 || S_ISLNK(item.st_mode)) return false;
-    struct stat parent {};
+    FileStatus parent{};
     const bool hasParent = ::stat(joinPath(path, "..").c_str(), &parent) == 0;
     if (hasParent && parent.st_dev != item.st_dev) return true;
     // A mounted file, or a folder bound from the same device, shows only in the table.

@@ -17,8 +17,8 @@ namespace zek::sys {
 namespace {
 
 // The status of the file that is about to be written; none when there is no such file yet.
-std::optional<struct stat> statusOfWritable(const std::string& path) {
-  struct stat status {};
+std::optional<FileStatus> statusOfWritable(const std::string& path) {
+  FileStatus status{};
   if (::stat(cString(path), &status) != 0) {
     if (errno == ENOENT) return std::nullopt;
     throwErrno(path);
@@ -29,7 +29,8 @@ std::optional<struct stat> statusOfWritable(const std::string& path) {
 }
 
 bool belongsToKernel(const std::string& path) {
-  struct statfs status {};
+  using DiskStatus = struct statfs;
+  DiskStatus status{};
   return ::statfs(path.c_str(), &status) == 0 &&
          (status.f_type == PROC_SUPER_MAGIC || status.f_type == SYSFS_MAGIC);
 }
@@ -77,7 +78,7 @@ File FileReplacement::createDraft(mode_t modeIfNew) const {
 
 // Only what differs is set: FAT and network shares give every file the same and refuse a change.
 void FileReplacement::takeOverModeAndOwner() {
-  const struct stat draft = draft_.status();
+  const FileStatus draft = draft_.status();
   if ((draft.st_uid != original_->st_uid || draft.st_gid != original_->st_gid) &&
       ::fchown(draft_.descriptor(), original_->st_uid, original_->st_gid) != 0) {
     throwErrno(path_);

@@ -32,7 +32,7 @@ class FileReplacement {
 
   std::string path_;  // as the caller and the errors name it
   std::string target_;
-  std::optional<struct stat> original_;
+  std::optional<FileStatus> original_;
   std::string draftPath_;
   File draft_;
   bool committed_ = false;
