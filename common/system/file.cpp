@@ -60,6 +60,10 @@ std::size_t File::readSome(std::span<char> buffer) {
 std::string File::read(std::size_t limit) {
   constexpr std::size_t kChunk = 65536;
   std::string bytes;
+  // In one piece where the size is known: growing step by step would copy it several times.
+  if (limit == std::string::npos) {
+    bytes.reserve(std::min<std::uint64_t>(status().st_size + kChunk, bytes.max_size()));
+  }
   while (bytes.size() < limit) {
     const std::size_t filled = bytes.size();
     bytes.resize(filled + std::min(kChunk, limit - filled));

@@ -24,6 +24,7 @@ class FileReplacement {
   ~FileReplacement();
 
   void write(std::string_view bytes) { draft_.write(bytes); }
+  const File& draft() const { return draft_; }
   void commit();
 
  private:

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,9 +28,8 @@ struct JpegKind {
 };
 
 // Red grows to the right and blue downwards, so that a misplaced plane shows.
-Raster gradient(Size size) {
-  Raster raster;
-  const Plane& plane = raster.emplace_back(size, kRgbaChannels);
+Plane gradient(Size size) {
+  Plane plane(size, kRgbaChannels);
   for (int y = 0; y < size.height; ++y) {
     std::uint8_t* sample = plane.row(y);
     for (int x = 0; x < size.width; ++x) {
@@ -36,7 +37,7 @@ Raster gradient(Size size) {
         *sample++ = value;
     }
   }
-  return raster;
+  return plane;
 }
 
 void writeJpeg(const char* path, Size size, const JpegKind& kind) {
@@ -56,9 +57,12 @@ void writeJpeg(const char* path, Size size, const JpegKind& kind) {
   codec.comp_info[0].v_samp_factor = kind.down;
   if (kind.progressive) jpeg_simple_progression(&codec);
   jpeg_start_compress(&codec, TRUE);
-  const Raster source = gradient(size);
+  const std::vector<JOCTET> metadata(60000, 0xFF);
+  for (int i = 0; i < 3; ++i)
+    jpeg_write_marker(&codec, JPEG_APP0 + 1, metadata.data(), metadata.size());
+  const Plane source = gradient(size);
   for (int y = 0; y < size.height; ++y) {
-    JSAMPROW row = source.front().row(y);
+    JSAMPROW row = source.row(y);
     jpeg_write_scanlines(&codec, &row, 1);
   }
   jpeg_finish_compress(&codec);
@@ -66,14 +70,18 @@ void writeJpeg(const char* path, Size size, const JpegKind& kind) {
   std::fclose(file);
 }
 
+void writePng(const char* path, Size size) {
+  encodePng(gradient(size), File(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
+}
+
 // The mean distance of the samples from the gradient, in colour or in grey.
 double errorOf(const Plane& picture, bool grey) {
   const auto [width, height] = picture.size();
-  const Raster ideal = gradient(picture.size());
+  const Plane ideal = gradient(picture.size());
   double sum = 0;
   for (int y = 0; y < height; ++y) {
     for (int at = 0; at < width * kRgbaChannels; at += kRgbaChannels) {
-      const std::uint8_t* rgb = ideal.front().row(y) + at;
+      const std::uint8_t* rgb = ideal.row(y) + at;
       const double luma = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
       for (int i = 0; i < 3; ++i) sum += std::abs(picture.row(y)[at + i] - (grey ? luma : rgb[i]));
     }
@@ -85,11 +93,9 @@ class Pictures : public InScratchFolder {
  protected:
   static void expectResized(const std::string& path, Size size, bool grey = false) {
     resizePictureFile(path, size);
-    const Raster result = path.ends_with(".png")
-                              ? decodePng(readFile(path))
-                              : decodeJpeg(readFile(path), size, JpegLayout::rgba);
-    ASSERT_EQ(result.front().size(), size);
-    EXPECT_LT(errorOf(result.front(), grey), 3);
+    const Plane result = path.ends_with(".png") ? decodePng(path) : decodeJpeg(path, size);
+    ASSERT_EQ(result.size(), size);
+    EXPECT_LT(errorOf(result, grey), 3);
   }
 };
 
@@ -106,7 +112,7 @@ TEST_F(Pictures, EveryKindOfJpegIsScaledUpAndDown) {
       {"RGB", JCS_RGB, 1, 1},
   };
   for (const JpegKind& kind : kinds) {
-    for (const Size source : {Size{185, 277}, Size{801, 1203}, Size{1601, 2001}}) {
+    for (const Size source : {Size{185, 277}, Size{225, 320}, Size{801, 1203}, Size{1601, 2001}}) {
       SCOPED_TRACE(kind.name + " from "s + std::to_string(source.width));
       writeJpeg("picture.jpg", source, kind);
       expectResized("picture.jpg", {225, 320}, kind.colours == JCS_GRAYSCALE);
@@ -114,8 +120,18 @@ TEST_F(Pictures, EveryKindOfJpegIsScaledUpAndDown) {
   }
 }
 
+TEST_F(Pictures, NoShapeIsTooExtreme) {
+  for (const Size from : std::vector<Size>{{1, 1}, {2, 700}, {700, 3}, {1920, 1080}}) {
+    for (const Size to : {Size{17, 33}, Size{557, 832}, Size{1920, 1080}}) {
+      writeJpeg("picture.jpg", from, {"4:2:0"});
+      resizePictureFile("picture.jpg", to);
+      EXPECT_EQ(decodeJpeg("picture.jpg", to).size(), to);
+    }
+  }
+}
+
 TEST_F(Pictures, TheContentTellsTheFormatToReadAndTheNameTheOneToWrite) {
-  write("png.jpg", encodePng(gradient({300, 200})));
+  writePng("png.jpg", {300, 200});
   expectResized("png.jpg", {557, 832});
   writeJpeg("jpeg.png", {300, 200}, {"4:2:0"});
   expectResized("jpeg.png", {151, 99});
@@ -124,16 +140,28 @@ TEST_F(Pictures, TheContentTellsTheFormatToReadAndTheNameTheOneToWrite) {
 TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
   writeJpeg("picture.jpg", {400, 300}, {"4:2:0"});
   const std::string jpeg = readFile("picture.jpg");
-  const std::string png = encodePng(gradient({400, 300}));
+  writePng("picture.jpg", {400, 300});
+  const std::string png = readFile("picture.jpg");
   const std::string huge =
       std::string(jpeg).replace(jpeg.find("\xFF\xC0") + 5, 4, "\x1F\x41\x1F\x40");
   for (const std::string& content :
        {""s, "<html>Not found, and longer than a header</html>"s, huge,
-        jpeg.substr(0, jpeg.size() / 2), png.substr(0, png.size() / 2)}) {
+        jpeg.substr(0, jpeg.size() - 1000), png.substr(0, png.size() / 2)}) {
     write("picture.jpg", content);
     EXPECT_ANY_THROW(resizePictureFile("picture.jpg", {225, 320}));
     EXPECT_EQ(readFile("picture.jpg"), content);
     EXPECT_EQ(names(), Names{"picture.jpg"});
+  }
+}
+
+TEST_F(Pictures, AFullDiskCostsNoPicture) {
+  for (const char* name : {"picture.jpg", "picture.png"}) {
+    writeJpeg(name, {400, 300}, {"4:2:0"});
+    const std::string before = readFile(name);
+    write("filler", std::string(2 << 20, 'x'));
+    EXPECT_ANY_THROW(resizePictureFile(name, {16, 16}));
+    EXPECT_EQ(readFile(name), before);
+    std::filesystem::remove("filler");
   }
 }
 

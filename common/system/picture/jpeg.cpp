@@ -4,14 +4,16 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 // clang-format off: these two need <cstdio> first, and each other in this order.
 #include <jerror.h>
 #include <jpeglib.h>
 // clang-format on
 
+#include "system/picture/scaler.h"
+#include "system/picture/stream.h"
 #include "system/picture_header.h"
 
 namespace zek::sys {
@@ -58,11 +60,47 @@ class ErrorTrap {
   std::array<char, JMSG_LENGTH_MAX> message_{};
 };
 
+// Reads a file for libjpeg. Its own reader has so small a buffer that the fast path of the entropy
+// decoder, which needs a whole unit's worst case at hand, is seldom taken.
+class Source : public jpeg_source_mgr {
+ public:
+  explicit Source(const std::string& path) : jpeg_source_mgr{}, file_(File::openRegular(path)) {
+    init_source = term_source = [](j_decompress_ptr /*codec*/) {};
+    fill_input_buffer = &Source::fill;
+    skip_input_data = &Source::skip;
+    resync_to_restart = jpeg_resync_to_restart;
+  }
+
+ private:
+  static boolean fill(j_decompress_ptr codec) {
+    auto& self = *static_cast<Source*>(codec->src);
+    self.next_input_byte = reinterpret_cast<const JOCTET*>(self.buffer_.data());
+    self.bytes_in_buffer =
+        resultOr<std::size_t>(0, [&] { return self.file_.readSome(self.buffer_); });
+    if (self.bytes_in_buffer == 0) ERREXIT(codec, JERR_INPUT_EOF);
+    return TRUE;
+  }
+
+  static void skip(j_decompress_ptr codec, long count) {
+    jpeg_source_mgr& self = *codec->src;
+    for (std::size_t left = std::max(count, 0L); left > 0;) {
+      if (self.bytes_in_buffer == 0) fill(codec);
+      const std::size_t step = std::min(left, self.bytes_in_buffer);
+      self.next_input_byte += step;
+      self.bytes_in_buffer -= step;
+      left -= step;
+    }
+  }
+
+  File file_;
+  std::vector<char> buffer_ = std::vector<char>(std::size_t{128} << 10U);
+};
+
 // The rows of each plane that belong to one strip of blocks, in the form that libjpeg takes.
 class Strip {
  public:
-  void select(std::size_t index, const Plane& plane, int strip, int height) {
-    for (int y = 0; y < height; ++y) rows_.at(index).at(y) = plane.row(strip * height + y);
+  void select(std::size_t index, const Plane& plane, int height) {
+    for (int y = 0; y < height; ++y) rows_.at(index).at(y) = plane.row(y);
     planes_.at(index) = rows_.at(index).data();
   }
   JSAMPIMAGE image() { return planes_.data(); }
@@ -96,148 +134,176 @@ unsigned reduction(Size size, Size wanted) {
 
 class Decoder {
  public:
-  Decoder() { trap_.attach(codec_); }
+  explicit Decoder(const std::string& path) : source_(path) { trap_.attach(codec_); }
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
   ~Decoder() { jpeg_destroy_decompress(&codec_); }
 
-  Raster decode(std::string_view bytes, Size wanted, JpegLayout layout) {
-    Raster raster;
+  void readHeader(Size wanted) {
     trap_.run([&] {
       jpeg_create_decompress(&codec_);
-      jpeg_mem_src(&codec_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      codec_.src = &source_;
       jpeg_read_header(&codec_, TRUE);
-      if (std::int64_t{codec_.image_width} * codec_.image_height > kMostPixels) {
-        throw std::runtime_error("too many pixels");
-      }
-      codec_.scale_num = 1;
-      codec_.scale_denom = reduction(sizeOf(codec_.image_width, codec_.image_height), wanted);
-      const bool planar =
-          codec_.jpeg_color_space == JCS_YCbCr || codec_.jpeg_color_space == JCS_GRAYSCALE;
-      if (planar && layout == JpegLayout::planesIfPossible) {
-        readPlanes(raster);
-      } else {
-        readRgba(raster);
-      }
     });
-    return raster;
+    if (std::int64_t{codec_.image_width} * codec_.image_height > kMostPixels) {
+      throw std::runtime_error("too many pixels");
+    }
+    codec_.scale_num = 1;
+    codec_.scale_denom = reduction(sizeOf(codec_.image_width, codec_.image_height), wanted);
+  }
+
+  Plane readRgba() {
+    codec_.out_color_space = JCS_EXT_RGBA;
+    trap_.run([&] { jpeg_start_decompress(&codec_); });
+    Plane picture(sizeOf(codec_.output_width, codec_.output_height), kRgbaChannels);
+    for (int y = 0; y < picture.size().height; ++y) {
+      JSAMPROW row = picture.row(y);
+      trap_.run([&] { jpeg_read_scanlines(&codec_, &row, 1); });
+    }
+    return picture;
+  }
+
+  bool hasUsualPlanes() const {
+    return codec_.jpeg_color_space == JCS_YCbCr || codec_.jpeg_color_space == JCS_GRAYSCALE;
+  }
+
+  // Gives the size of each plane.
+  std::vector<Size> startPlanes() {
+    codec_.raw_data_out = TRUE;
+    trap_.run([&] { jpeg_start_decompress(&codec_); });
+    std::vector<Size> sizes;
+    for (int i = 0; i < codec_.num_components; ++i) {
+      const jpeg_component_info& component = codec_.comp_info[i];
+      sizes.push_back(sizeOf(component.downsampled_width, component.downsampled_height));
+      const int height = component.v_samp_factor * blockHeight(component);
+      strip_.select(i, buffers_.emplace_back(Size{sizes.back().width, height}), height);
+    }
+    return sizes;
+  }
+
+  // Hands the next strip of each plane to its scaler. False when there is none.
+  bool readStripInto(std::vector<Scaler>& scalers) {
+    if (codec_.output_scanline >= codec_.output_height) return false;
+    trap_.run([&] { jpeg_read_raw_data(&codec_, strip_.image(), Plane::kMargin); });
+    for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].feed(buffers_[i]);
+    return true;
   }
 
  private:
-  void readPlanes(Raster& raster) {
-    codec_.raw_data_out = TRUE;
-    jpeg_start_decompress(&codec_);
-    for (int i = 0; i < codec_.num_components; ++i) {
-      const jpeg_component_info& component = codec_.comp_info[i];
-      raster.emplace_back(sizeOf(component.downsampled_width, component.downsampled_height));
-    }
-    Strip strip;
-    for (int number = 0; codec_.output_scanline < codec_.output_height; ++number) {
-      for (std::size_t i = 0; i < raster.size(); ++i) {
-        const jpeg_component_info& component = codec_.comp_info[i];
-        strip.select(i, raster[i], number, component.v_samp_factor * blockHeight(component));
-      }
-      jpeg_read_raw_data(&codec_, strip.image(), Plane::kMargin);
-    }
-  }
-
-  void readRgba(Raster& raster) {
-    codec_.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&codec_);
-    raster.emplace_back(sizeOf(codec_.output_width, codec_.output_height), kRgbaChannels);
-    for (int y = 0; y < raster.front().size().height; ++y) {
-      JSAMPROW row = raster.front().row(y);
-      jpeg_read_scanlines(&codec_, &row, 1);
-    }
-  }
-
+  Source source_;
+  std::vector<Plane> buffers_;
+  Strip strip_;
   ErrorTrap trap_;
   jpeg_decompress_struct codec_{};
 };
 
 // The encoder reads whole blocks; repeating the edge keeps it from bleeding into the picture.
-void extendEdges(const Plane& plane) {
+void extendEdges(const Plane& plane, int filledRows, int stripHeight) {
   constexpr int kBlock = 2 * DCTSIZE;
-  const auto [width, height] = plane.size();
-  for (int y = 0; y < height; ++y)
+  const int width = plane.size().width;
+  for (int y = 0; y < stripHeight; ++y) {
+    if (y >= filledRows) std::copy_n(plane.row(y - 1), width, plane.row(y));
     std::fill_n(plane.row(y) + width, kBlock, plane.row(y)[width - 1]);
-  for (int y = 0; y < kBlock; ++y) {
-    std::copy_n(plane.row(height - 1), width + kBlock, plane.row(height + y));
   }
 }
 
 class Encoder {
  public:
-  Encoder() { trap_.attach(codec_); }
+  explicit Encoder(const File& output) : output_(streamOf(output, "wb")) { trap_.attach(codec_); }
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
-  ~Encoder() {
-    jpeg_destroy_compress(&codec_);
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(bytes_);
-  }
+  ~Encoder() { jpeg_destroy_compress(&codec_); }
 
-  std::string encode(const Raster& raster) {
-    stream_ = ::open_memstream(&bytes_, &size_);
-    if (stream_ == nullptr) throw std::bad_alloc();
+  void start(Size size, J_COLOR_SPACE colours, int components) {
     trap_.run([&] {
       jpeg_create_compress(&codec_);
-      jpeg_stdio_dest(&codec_, stream_);
-      codec_.image_width = raster.front().size().width;
-      codec_.image_height = raster.front().size().height;
-      if (raster.front().channels() == kRgbaChannels) {
-        writeRgba(raster.front());
-      } else {
-        writePlanes(raster);
-      }
-      jpeg_finish_compress(&codec_);
+      jpeg_stdio_dest(&codec_, output_.get());
+      codec_.image_width = size.width;
+      codec_.image_height = size.height;
+      codec_.in_color_space = colours;
+      codec_.input_components = components;
+      jpeg_set_defaults(&codec_);
+      jpeg_set_quality(&codec_, kQuality, TRUE);
+      codec_.raw_data_in = colours == JCS_EXT_RGBA ? FALSE : TRUE;
+      jpeg_start_compress(&codec_, TRUE);
     });
-    return {bytes_, size_};
+  }
+
+  void writeRow(JSAMPROW row) {
+    trap_.run([&] { jpeg_write_scanlines(&codec_, &row, 1); });
+  }
+
+  // Takes the next strip of each plane from its scaler. False when one of them has none ready.
+  bool writeStripFrom(std::vector<Scaler>& scalers) {
+    const auto heightOf = [&](std::size_t i) {
+      return codec_.comp_info[i].v_samp_factor * DCTSIZE;
+    };
+    for (std::size_t i = 0; i < scalers.size(); ++i) {
+      if (scalers[i].readyRows() < (scalers[i].isFinished() ? 1 : heightOf(i))) return false;
+    }
+    Strip strip;
+    for (std::size_t i = 0; i < scalers.size(); ++i) {
+      extendEdges(scalers[i].output(), scalers[i].readyRows(), heightOf(i));
+      strip.select(i, scalers[i].output(), heightOf(i));
+    }
+    trap_.run([&] { jpeg_write_raw_data(&codec_, strip.image(), heightOf(0)); });
+    for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].drop(heightOf(i));
+    return true;
+  }
+
+  // libjpeg flushes the stream, and fails if that does.
+  void finish() {
+    trap_.run([&] { jpeg_finish_compress(&codec_); });
   }
 
  private:
-  void start(J_COLOR_SPACE colours, int components, bool planar) {
-    codec_.in_color_space = colours;
-    codec_.input_components = components;
-    jpeg_set_defaults(&codec_);
-    jpeg_set_quality(&codec_, kQuality, TRUE);
-    codec_.raw_data_in = planar ? TRUE : FALSE;
-    jpeg_start_compress(&codec_, TRUE);
-  }
-
-  void writePlanes(const Raster& raster) {
-    std::ranges::for_each(raster, extendEdges);
-    start(raster.size() == 1 ? JCS_GRAYSCALE : JCS_YCbCr, static_cast<int>(raster.size()), true);
-    Strip strip;
-    for (int number = 0; codec_.next_scanline < codec_.image_height; ++number) {
-      for (std::size_t i = 0; i < raster.size(); ++i) {
-        strip.select(i, raster[i], number, codec_.comp_info[i].v_samp_factor * DCTSIZE);
-      }
-      jpeg_write_raw_data(&codec_, strip.image(), codec_.max_v_samp_factor * DCTSIZE);
-    }
-  }
-
-  void writeRgba(const Plane& plane) {
-    start(JCS_EXT_RGBA, kRgbaChannels, false);
-    for (int y = 0; y < plane.size().height; ++y) {
-      JSAMPROW row = plane.row(y);
-      jpeg_write_scanlines(&codec_, &row, 1);
-    }
-  }
-
+  Stream output_;
   ErrorTrap trap_;
   jpeg_compress_struct codec_{};
-  std::FILE* stream_ = nullptr;
-  char* bytes_ = nullptr;
-  std::size_t size_ = 0;
 };
+
+// A reduced decode leaves the chroma planes as large as the luma. Over so many samples the Lanczos
+// filter would cost more than all other scaling, for detail that the encoder then throws away.
+Scaler chromaScaler(Size plane, Size picture) {
+  const Size half{(picture.width + 1) / 2, (picture.height + 1) / 2};
+  const bool ample = plane.width >= 3 * half.width && plane.height >= 3 * half.height;
+  return {plane, half, 1, ample ? Scaler::Filter::average : Scaler::Filter::lanczos};
+}
 
 }  // namespace
 
-Raster decodeJpeg(std::string_view bytes, Size wanted, JpegLayout layout) {
-  return Decoder().decode(bytes, wanted, layout);
+Plane decodeJpeg(const std::string& path, Size wanted) {
+  Decoder decoder(path);
+  decoder.readHeader(wanted);
+  return decoder.readRgba();
 }
 
-std::string encodeJpeg(const Raster& raster) { return Encoder().encode(raster); }
+void encodeJpeg(const Plane& picture, const File& output) {
+  Encoder encoder(output);
+  encoder.start(picture.size(), JCS_EXT_RGBA, kRgbaChannels);
+  for (int y = 0; y < picture.size().height; ++y) encoder.writeRow(picture.row(y));
+  encoder.finish();
+}
+
+bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
+  Decoder decoder(path);
+  decoder.readHeader(size);
+  if (!decoder.hasUsualPlanes()) return false;
+
+  std::vector<Scaler> scalers;
+  for (const Size plane : decoder.startPlanes()) {
+    scalers.push_back(scalers.empty() ? Scaler(plane, size, 1) : chromaScaler(plane, size));
+  }
+
+  Encoder encoder(output);
+  encoder.start(size, scalers.size() == 1 ? JCS_GRAYSCALE : JCS_YCbCr,
+                static_cast<int>(scalers.size()));
+  while (decoder.readStripInto(scalers)) {
+    while (encoder.writeStripFrom(scalers)) {
+    }
+  }
+  encoder.finish();
+  return true;
+}
 
 }  // namespace zek::sys

@@ -1,20 +1,19 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "system/picture/raster.h"
+#include "system/file.h"
+#include "system/picture/plane.h"
 
 namespace zek::sys {
 
-enum class JpegLayout { planesIfPossible, rgba };
+// Both work on RGBA. The size is reduced where that leaves ample detail for scaling to `wanted`.
+Plane decodeJpeg(const std::string& path, Size wanted);
+void encodeJpeg(const Plane& picture, const File& output);
 
-// Decodes at a reduced size where that still leaves ample detail for scaling to `wanted`.
-Raster decodeJpeg(std::string_view bytes, Size wanted, JpegLayout layout);
-
-// The size that the Cb and Cr planes of a picture must have for encodeJpeg.
-constexpr Size chromaSize(Size size) { return {(size.width + 1) / 2, (size.height + 1) / 2}; }
-
-std::string encodeJpeg(const Raster& raster);
+// From JPEG to JPEG in the format's own planes (Y alone, or Y, Cb and Cr), which spares two colour
+// conversions and half of the scaling, and strip by strip, which spares the memory of both
+// pictures. False, with nothing written, for the rare JPEG that has other planes.
+bool resizeJpegPlanes(const std::string& path, Size size, const File& output);
 
 }  // namespace zek::sys

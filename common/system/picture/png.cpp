@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "system/picture/stream.h"
+
 namespace zek::sys {
 namespace {
 
@@ -20,30 +22,26 @@ struct Image : png_image {
 
 }  // namespace
 
-Raster decodePng(std::string_view bytes) {
+Plane decodePng(const std::string& path) {
+  const Stream input = streamOf(File::openRegular(path), "rb");
   Image image;
-  image.require(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+  image.require(png_image_begin_read_from_stdio(&image, input.get()));
   image.format = PNG_FORMAT_RGBA;
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-  Raster raster;
-  const Plane& plane = raster.emplace_back(
-      Size{static_cast<int>(image.width), static_cast<int>(image.height)}, kRgbaChannels);
-  image.require(png_image_finish_read(&image, nullptr, plane.row(0), plane.stride(), nullptr));
-  return raster;
+  Plane picture({static_cast<int>(image.width), static_cast<int>(image.height)}, kRgbaChannels);
+  image.require(png_image_finish_read(&image, nullptr, picture.row(0), picture.stride(), nullptr));
+  return picture;
 }
 
-std::string encodePng(const Raster& raster) {
-  const Plane& plane = raster.front();
+void encodePng(const Plane& picture, const File& output) {
   Image image;
-  image.width = plane.size().width;
-  image.height = plane.size().height;
+  image.width = picture.size().width;
+  image.height = picture.size().height;
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  std::string bytes(size, '\0');
-  image.require(png_image_write_to_memory(&image, bytes.data(), &size, 0, plane.row(0),
-                                          plane.stride(), nullptr));
-  bytes.resize(size);
-  return bytes;
+  const Stream stream = streamOf(output, "wb");
+  image.require(
+      png_image_write_to_stdio(&image, stream.get(), 0, picture.row(0), picture.stride(), nullptr));
+  if (std::fflush(stream.get()) != 0) throw OsError(errno);
 }
 
 }  // namespace zek::sys

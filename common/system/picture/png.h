@@ -1,14 +1,14 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "system/picture/raster.h"
+#include "system/file.h"
+#include "system/picture/plane.h"
 
 namespace zek::sys {
 
-// Both work on one RGBA plane.
-Raster decodePng(std::string_view bytes);
-std::string encodePng(const Raster& raster);
+// Both work on RGBA.
+Plane decodePng(const std::string& path);
+void encodePng(const Plane& picture, const File& output);
 
 }  // namespace zek::sys

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "system/geometry.h"
 
@@ -19,7 +18,7 @@ class Plane {
       : size_(size),
         channels_(channels),
         stride_((size.width * channels / kMargin + 2) * kMargin),
-        // Left uninitialised: the pages of a picture that turns out cut off are never touched.
+        // Left uninitialised: pages that are never touched cost nothing.
         samples_(new std::uint8_t[static_cast<std::size_t>(stride_) * (size.height + kMargin)]) {}
 
   Size size() const { return size_; }
@@ -35,9 +34,5 @@ class Plane {
 };
 
 constexpr int kRgbaChannels = 4;
-
-// A decoded picture: one RGBA plane, or JPEG's own planes (Y alone, or Y, Cb and Cr), which
-// spare two colour conversions and half of the scaling.
-using Raster = std::vector<Plane>;
 
 }  // namespace zek::sys
