@@ -80,6 +80,7 @@ def details(receiver, plugin):
     ours = seconds(lambda: receiver.session.open(plugin.ZIDurirMoiveInfo, *[""] * 18), close, runs=7)
     delays = sum(receiver.web.delay for each in receiver.web.requests if not each.target.startswith("/title/"))
     yield row("Fill the details screen / the server's delays", ours * 1000, delays * 1000, "ms", 1.15)
+    close()
 
 
 def imports():
@@ -107,7 +108,8 @@ def measure_all():
     from Plugins.Extensions.ZIZaZEK import plugin
     from Plugins.SystemPlugins.DevoZorozavIZI import main
 
-    return [*text(receiver, main), *cursor(receiver, main), *details(receiver, plugin), *imports(), *arm_size()]
+    # The pictures first: after the large text the heap is warm, which would flatter them.
+    return [*details(receiver, plugin), *text(receiver, main), *cursor(receiver, main), *imports(), *arm_size()]
 
 
 with contextlib.redirect_stdout(io.StringIO()):
