@@ -15,8 +15,8 @@ class Console(Panel):
         self.commands, self.finishedCallback, self.closeOnSuccess = cmdlist, finishedCallback, closeOnSuccess
         self.output = bytearray()
         self.failed = False
-        self.worker = threading.Thread(target=self.run, daemon=True)
-        self.worker.start()
+        self.running = True  # not Thread.is_alive, which stays true a moment longer than the driver waits
+        threading.Thread(target=self.run, daemon=True).start()
         self.timer = eTimer()
         self.timer.callback.append(self.poll)
         self.timer.start(20)
@@ -28,9 +28,10 @@ class Console(Panel):
                 for line in child.stdout:
                     self.output += line
             self.failed |= child.returncode != 0
+        self.running = False
 
     def poll(self):
-        running = self.worker.is_alive()
+        running = self.running
         self["body"].setText(self.output.decode(errors="replace"))
         self["body"].lastPage()
         if running:

@@ -26,6 +26,7 @@ class Job(threading.Thread):
         self.verb, self.source, self.target_folder = verb, source, target_folder
         self.bytes_done = 0
         self.failure = None
+        self.ended = False
 
     def run(self):
         global isWorking
@@ -37,7 +38,7 @@ class Job(threading.Thread):
         except OSError as error:
             self.failure = error
         finally:
-            isWorking = False
+            self.ended, isWorking = True, False
 
     def transfer(self, target):
         if os.path.lexists(target):
@@ -103,7 +104,7 @@ class ZEKWorkingTicker(Screen):
         job = self.job
         if self.ended:
             return self.hide()
-        self.ended = not job.is_alive()
+        self.ended = job.ended
         if job.failure and self.ended:
             state, pause = f"failed: {job.failure}", 5000
         else:
