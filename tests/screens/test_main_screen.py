@@ -29,11 +29,16 @@ def test_moving_about_and_coming_back(start):
     assert (screen._LEFT_PATH, screen._RIGHT_PATH, paths(screen)) == ("/media/hdd/movie/", None, ("/media/hdd/movie/", ""))
 
 
-def test_the_folders_are_kept_only_on_request(files):
-    files.open()
-    files.settings.savePositonOnList.value = False
+@pytest.mark.parametrize("remember, stored", [(False, "/media/hdd/"), (None, "/media/hdd/movie/")])
+def test_the_folders_are_kept_unless_the_setting_says_no(files, monkeypatch, remember, stored):
+    (HDD / "movie").mkdir()
+    files.open("movie")
+    if remember is None:
+        monkeypatch.delattr(files.settings, "savePositonOnList")  # unreadable counts as yes
+    else:
+        files.settings.savePositonOnList.value = remember
     files.press("ok", "exit")
-    assert files.settings.LeftPath.value == "/media/hdd/"
+    assert (files.settings.LeftPath.value, files.settings.RightPath.value) == (stored, "/media/usb/")
 
 
 @pytest.mark.parametrize("saved, used", [
@@ -245,13 +250,16 @@ def test_a_link_that_cannot_be_made_is_only_reported(start, console):
     assert "FileManager-ZEK - failed to create fusermount3 symlink: [Errno 17] File exists" in console.text
 
 
-def test_rclone_reads_the_default_remotes(files):
+@pytest.mark.parametrize("mode_before, mode_after", [(None, 0o600), (0o640, 0o640)])
+def test_rclone_reads_the_default_remotes(files, mode_before, mode_after):
+    if mode_before is not None:
+        write(INI, "[mine]\ntype = local\n").chmod(mode_before)
     files.open().writeKelo9rCloud()
     url = "https://files.example.com:443/images/7.4/"
     assert INI.read_text().startswith(
         f"[Kelo9 Images]\ntype = http\nhost = {url}\nport = 443\nrw = no\npath = /images/7.4/\nuser = \npass = \n"
         f"url = {url}\nvendor = other\nprotocol = Web server directory (HTTPS)\n\n[Kelo9 Plugins]\n")
-    assert INI.stat().st_mode & 0o777 == 0o600
+    assert INI.stat().st_mode & 0o777 == mode_after
     assert subprocess.check_output(["rclone", "listremotes"], text=True) == "Kelo9 Images:\nKelo9 Plugins:\n"
 
 

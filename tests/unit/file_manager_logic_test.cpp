@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "main/logic/commands.h"
+#include "main/logic/marquee.h"
 #include "main/logic/menus.h"
 #include "main/logic/path_label.h"
 #include "main/logic/size_text.h"
@@ -46,6 +47,14 @@ TEST(SizeText, TakesTheUnitBeforeItRounds) {
   EXPECT_EQ(diskUsageText("1.5G\t/media/My Movies\n"), "1.5 GB");
   EXPECT_EQ(diskUsageText("0\t/K\n"), "0");
   EXPECT_EQ(diskUsageText("\n"), std::nullopt);
+}
+
+TEST(NameLabel, KeepsToAPitchOf80AndTurnsByCharacters) {
+  // Rows below the pane's height come round again from its top.
+  EXPECT_EQ(marquee::placeOver(3, {60, 100}, 800), (sys::Point{135, 340}));
+  EXPECT_EQ(marquee::placeOver(12, {60, 100}, 800), (sys::Point{135, 260}));
+  EXPECT_EQ(marquee::rotated("čab", 1), "abč");
+  EXPECT_EQ(marquee::rotated("čab", 3), "čab");
 }
 
 TEST(ContextMenu, OffersWhatThePanesAllow) {
