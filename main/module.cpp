@@ -28,7 +28,6 @@ void bindHost() {
   py::bindGlobals("Tools.Directories", {"fileExists", "pathExists"});
   py::bindGlobals("Screens.VirtualKeyBoard", {"VirtualKeyBoard"});
   py::bindGlobals("Components.config", {"config"});
-  py::bindGlobals("Components.AVSwitch", {"AVSwitch"});
   py::setGlobal("boxbranding", py::import("boxbranding"));
 }
 
@@ -49,6 +48,9 @@ void bindPackage() {
   py::bindGlobals(".archive", {"ArchiveViewer"});
 }
 
+// Needed by the picture viewer's scale alone, and taken last.
+void bindScale() { py::bindGlobals("Components.AVSwitch", {"AVSwitch"}); }
+
 void defineTubePlayer() {
   using host::PlayerScreen;
   py::Class<PlayerScreen>("TubePlayer", py::global("MoviePlayer"))
@@ -63,6 +65,7 @@ void load() {
   py::bindGlobals(".", {"_"});
   bindHost();
   bindPackage();
+  bindScale();
   host::prepareWorkers();
 
   py::define("getScale", getScale);
