@@ -1,6 +1,9 @@
 // The file manager: what it takes from the host and from its package, and what it defines.
 #include "python/module.h"
 
+#include <string>
+#include <vector>
+
 #include "host/player_screen.h"
 #include "host/workers.h"
 #include "main/browser/zekmain.h"
@@ -10,6 +13,17 @@
 
 namespace zek::files {
 namespace {
+
+// from module import *: the names that the module declares, or else all without a leading "_".
+void bindPublicNames(const char* module) {
+  const py::Object source = py::import(module);
+  const bool declares = source.hasAttr("__all__");
+  const auto names = (declares ? source.attr("__all__") : py::builtin("dir")(source))
+                         .as<std::vector<std::string>>();
+  for (const std::string& name : names) {
+    if (declares || !name.starts_with('_')) py::setGlobal(name.c_str(), source.attr(name.c_str()));
+  }
+}
 
 void bindHost() {
   py::bindGlobals("Screens.Screen", {"Screen"});
@@ -27,7 +41,7 @@ void bindHost() {
   py::bindGlobals("Screens.Console", {"Console"});
   py::bindGlobals("Tools.Directories", {"fileExists", "pathExists"});
   py::bindGlobals("Screens.VirtualKeyBoard", {"VirtualKeyBoard"});
-  py::bindGlobals("Components.config", {"config"});
+  bindPublicNames("Components.config");
   py::setGlobal("boxbranding", py::import("boxbranding"));
 }
 

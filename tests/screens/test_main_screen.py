@@ -277,3 +277,9 @@ def test_an_error_of_a_companion_reaches_the_host_unchanged(files, monkeypatch):
     files.open()
     with pytest.raises(ZeroDivisionError):
         files.press("down")
+
+
+def test_the_module_takes_the_public_names_of_the_settings_tree(files):
+    settings = module("Components.config")
+    assert (files.main.config, files.main.ConfigYesNo) == (settings.config, settings.ConfigYesNo)
+    assert not hasattr(files.main, "_saved")
