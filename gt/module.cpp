@@ -71,8 +71,8 @@ Object translateInHalves(const Object& text, const Languages& languages) {
   const std::size_t middle = (text.size() + 1) / 2;
   const Object head = text.item(slice(0, middle));
   const Object tail = text.item(slice(middle, Object()));
+  sys::HttpClient http;  // both halves go over its connection
   return sys::resultOr(text, [&] {
-    sys::HttpClient http;
     const auto first = fetchAnswer(http, addressFor(head, languages));
     const auto second = fetchAnswer(http, addressFor(tail, languages));
     return first.value() + " " + second.value();
