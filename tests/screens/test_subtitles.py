@@ -1,3 +1,4 @@
+import builtins
 import os
 from concurrent.futures import ThreadPoolExecutor
 
@@ -33,6 +34,14 @@ def test_a_subtitle_lands_directly_in_the_folder(service, console, entry, name):
     assert download(service, link=LINK, **entry) == (True, "", f"{HDD}/{name}.srt")
     assert "[hr]" in (HDD / f"{name}.srt").read_text()
     assert console.text == f"{NAME} - Info: Subtitle downloaded to {HDD}/{name}.srt\n"
+
+
+def test_the_subtitle_is_whole_before_its_line_is_logged(service, monkeypatch):
+    path, seen = HDD / "123.srt", []
+    monkeypatch.setattr(builtins, "print", lambda line, **_options: seen.append((line, path.exists() and path.read_text())))
+    assert download(service, link=LINK)[0]
+    assert seen == [(f"{NAME} - Info: Subtitle downloaded to {path}\n", path.read_text())]
+    assert path.read_text().endswith("Keep the light burning.\n")
 
 
 def test_downloads_follow_redirects_over_tls_from_several_threads(receiver, service):
