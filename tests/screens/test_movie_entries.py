@@ -106,6 +106,18 @@ def test_the_picture_folder_never_costs_another_file(movies):
     assert PICTURES.read_text() == "a file"
 
 
+@pytest.mark.parametrize("leave", [
+    lambda movies, _player: movies.press("exit"), lambda movies, _player: movies.press("stop"),
+    lambda _movies, player: player.doEofInternal(False), lambda _movies, player: player.leavePlayerConfirmed(),
+], ids=["exit", "stop", "end of stream", "confirmed"])
+def test_the_trailer_player_leaves_without_a_question(movies, leave):
+    trailer = movies.plugin.eServiceReference(4097, 0, "http://127.0.0.1:8003/trailers/ferry.mp4")
+    player = movies.receiver.session.open(movies.plugin.YouTubePlayer, trailer)
+    assert movies.do("list") is player  # the movie list stays shut, and the trailer goes on
+    leave(movies, player)
+    assert (movies.do(), movies.stack) == (None, [])
+
+
 @pytest.mark.parametrize("function, arguments, result", [
     ("findres", ("<(.+?)>", "<a\nb><c>"), "a\nb"), ("findres", ("(a)(b)?", "a"), ("a", "")), ("findres", ("x", "a"), ""),
     ("findres", ("(", "a"), ""), ("listfor", (r"\d", "1a2"), ["1", "2"]), ("listfor", ("x", "a"), [""]),

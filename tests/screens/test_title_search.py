@@ -65,9 +65,18 @@ def test_a_site_that_cannot_be_reached_closes_the_screen(receiver, monkeypatch, 
     assert receiver.web.requests == []
 
 
-def test_an_empty_search_text_asks_nobody(movies):
-    movies.receiver.session.open(movies.plugin.ZIDurirAutoStart, "(Preview)")
-    assert (movies.do(), movies.web.requests) == (None, [])
+@pytest.mark.parametrize("title", ["(Preview)", " \u3000\t"])
+def test_a_title_that_cleans_to_nothing_asks_nobody(movies, title):
+    movies.plugin.tuplesubstrings.value = "ferry"
+    movies.receiver.session.open(movies.plugin.ZIDurirAutoStart, title)
+    assert (movies.do(), movies.web.requests, movies.plugin.tuplesubstrings.value) == (None, [], "")
+
+
+def test_the_launcher_without_a_title_searches_the_last_text_again(movies):
+    movies.plugin.tuplesubstrings.value = "ferry"
+    movies.receiver.session.open(movies.plugin.ZIDurirAutoStart)
+    assert movies.do().zizaList == [("1.    Night Ferry (2011)", "", "tt9000003", "")]
+    assert movies.do("exit") is None  # the launcher has gone too
 
 
 def test_a_hit_leads_to_the_details_with_fallbacks_for_what_is_missing(movies):
@@ -160,3 +169,10 @@ def test_an_unreadable_favourites_file_is_reported_and_left_alone(movies):
     movies.do("ok", "green")
     FAVOURITES.chmod(0o600)
     assert FAVOURITES.read_text() == "A=tt1\n"
+
+
+def test_the_backdrop_viewer_without_its_picture_is_empty_and_closes(movies):
+    for key in ("ok", "exit", "blue"):
+        viewer = movies.receiver.session.open(movies.plugin.ZIDurirMainBackdrop, Path("/tmp/zidurir/backdrop_slika.jpg"))
+        assert (movies.do()["mBackdrop"].instance.picture, viewer.slika) == (None, "/tmp/zidurir/backdrop_slika.jpg")
+        assert movies.do(key) is None
