@@ -6,6 +6,8 @@ from ServiceReference import ServiceReference
 
 
 class _Guide(Panel):
+    """Without an event to select, `eventid` is -1, as on some receivers."""
+
     def build(self, session, service, *others):
         Panel.__init__(self, session, "Programme guide", EPGList(), "TV searches for the programme")
         self.arguments = (service, *others)
@@ -14,14 +16,14 @@ class _Guide(Panel):
 
 
 class Plain(_Guide):
-    def __init__(self, session, service, zapFunc=None, eventid=None, bouquetChangeCB=None, serviceChangeCB=None):
+    def __init__(self, session, service, zapFunc=None, eventid=-1, bouquetChangeCB=None, serviceChangeCB=None):
         self.build(session, service, zapFunc, eventid, bouquetChangeCB, serviceChangeCB)
 
 
 class WithPlugins(_Guide):
     runPlugin = None
 
-    def __init__(self, session, service=None, zapFunc=None, eventid=None, bouquetChangeCB=None,
+    def __init__(self, session, service=None, zapFunc=None, eventid=-1, bouquetChangeCB=None,
                  serviceChangeCB=None, parent=None):
         self.build(session, service, zapFunc, eventid, bouquetChangeCB, serviceChangeCB, parent)
 
@@ -29,7 +31,7 @@ class WithPlugins(_Guide):
 class WithPictureInGraphics(WithPlugins):
     togglePIG = None
 
-    def __init__(self, session, service=None, zapFunc=None, eventid=None, bouquetChangeCB=None,
+    def __init__(self, session, service=None, zapFunc=None, eventid=-1, bouquetChangeCB=None,
                  serviceChangeCB=None, EPGtype=None, StartBouquet=None, StartRef=None, bouquets=None):
         self.build(session, service, zapFunc, eventid, bouquetChangeCB, serviceChangeCB, EPGtype,
                    StartBouquet, StartRef, bouquets)
@@ -38,7 +40,7 @@ class WithPictureInGraphics(WithPlugins):
 class WithPictureInPicture(WithPictureInGraphics):
     setPiPService = None
 
-    def __init__(self, session, service, zapFunc=None, eventid=None, bouquetChangeCB=None, serviceChangeCB=None,
+    def __init__(self, session, service, zapFunc=None, eventid=-1, bouquetChangeCB=None, serviceChangeCB=None,
                  isEPGBar=None, switchBouquet=None, EPGNumberZap=None, togglePiP=None):
         self.build(session, service, zapFunc, eventid, bouquetChangeCB, serviceChangeCB, isEPGBar,
                    switchBouquet, EPGNumberZap, togglePiP)
