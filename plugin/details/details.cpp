@@ -46,6 +46,8 @@ void ZIDurirMoiveInfo::init(const host::Session& opener) {
               "mRuntime", "mYear", "mStudio", "mReleased", "mRated", "mMetascore", "mActors"});
   for (int slot = 1; slot <= kSlots; ++slot) {
     object().setItem(ofSlot("mActors", slot), host::Label::make());
+  }
+  for (int slot = 1; slot <= kSlots; ++slot) {
     object().setItem(ofSlot("mActorsPic", slot), host::Pixmap::make());
   }
   mBackdrop = host::Pixmap::make();

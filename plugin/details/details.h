@@ -82,6 +82,7 @@ class ZIDurirMoiveInfo : public MovieScreen {
 
   // trailer.cpp
   void startTrailerLookup();
+  void lookUpTrailer(const host::MessageDialog& notice, const std::string& id);
   std::string trailerTitle() const { return title().nameWithYear() + " - Trailer"; }
 
   Attribute<py::Boxed<OwnTitle>> ownTitle{this, "_zek_title"};

@@ -9,13 +9,17 @@ void ZIDurirMoiveInfo::startTrailerLookup() {
   trailer_url = "";
   cacheDialog->show(host::MessageDialog::kUntilStopped, tr("Searching trailer"),
                     tr("Please wait a few seconds..."), host::icon::kAnimation, false);
-  t = host::startWorker([self = *this]() mutable { self.ZizaTrailer(); });
+  // Taken here, on the event loop: the screen may have closed before the worker first runs.
+  t = host::startWorker([self = *this, notice = *cacheDialog, id = title().id]() mutable {
+    self.lookUpTrailer(notice, id);
+  });
 }
 
 void ZIDurirMoiveInfo::ZizaTrailer() {
-  if (isClosed()) return;
-  const host::MessageDialog notice = *cacheDialog;
-  const std::string id = title().id;
+  if (!isClosed()) lookUpTrailer(*cacheDialog, title().id);
+}
+
+void ZIDurirMoiveInfo::lookUpTrailer(const host::MessageDialog& notice, const std::string& id) {
   const auto url = sys::resultOr<py::Object>(
       "", [&] { return id.empty() ? "" : py::global("TRAILER").call("_get_ziza_trailer", id); });
   // The waiting notice has no end of its own, so it is stopped even if the screen has closed.
@@ -32,21 +36,20 @@ void ZIDurirMoiveInfo::playTrailer() {
 }
 
 void ZIDurirMoiveInfo::playTrailer1() {
-  bool hasMakersPlayer = true;
   const auto failure = sys::failureOf([&] {
     const auto url = trailer_url->as<std::string>();
     if (!url.starts_with("http")) return notify(4s, title().name, tr("No trailer. Sorry!\n"));
-    hasMakersPlayer = py::runsWithout("ImportError", [&] {
-      session->open(host::importMakersPlayer(), url, sys::validText(trailerTitle()),
-                    host::ServiceReference::kMediaFramework, /*subtitlePath=*/"",
-                    isTitleId(title().id) ? title().id : "", /*plot=*/"", /*cover=*/"",
-                    tr("Trailer"),
-                    /*usePTN=*/false);
-      cacheDialog->dismiss();
-    });
+    py::Object player;
+    if (!py::runsWithout("ImportError", [&] { player = host::importMakersPlayer(); })) {
+      return playTrailerWithOldPlayer();
+    }
+    session->open(player, url, sys::validText(trailerTitle()),
+                  host::ServiceReference::kMediaFramework, /*subtitlePath=*/"",
+                  isTitleId(title().id) ? title().id : "", /*plot=*/"", /*cover=*/"", tr("Trailer"),
+                  /*usePTN=*/false);
+    cacheDialog->dismiss();
   });
-  if (failure) return notify(5s, title().name, *failure, host::icon::kError);
-  if (!hasMakersPlayer) playTrailerWithOldPlayer();
+  if (failure) notify(5s, title().name, *failure, host::icon::kError);
 }
 
 void ZIDurirMoiveInfo::playTrailerWithOldPlayer() {

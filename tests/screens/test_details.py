@@ -180,6 +180,25 @@ def test_the_trailer_plays_in_the_makers_player_or_else_in_ours(movies, monkeypa
     assert movies.do("stop") is screen
 
 
+def refuse(error):
+    def open_nothing(*_args, **_kwargs):
+        raise error
+    return open_nothing
+
+
+@pytest.mark.parametrize("player", ["maker's", "ours"])
+def test_a_player_that_fails_to_open_gives_a_notice(movies, monkeypatch, player):
+    if player == "ours":
+        uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
+        monkeypatch.setattr(movies.plugin, "YouTubePlayer", refuse(RuntimeError("no decoder")))
+    else:  # a failing import inside the player is not a missing player
+        import Tools.VOVizarar.vovizarar as makers
+        monkeypatch.setattr(makers, "VOVizarar", refuse(ImportError("no decoder")))
+    screen = movies.open_title(FERRY)
+    assert movies.do("ok") is screen
+    assert screen.cacheDialog.message == (5000, "Night Ferry", "no decoder", "error")
+
+
 def test_an_odd_title_id_is_kept_from_the_player_alone(movies):
     write(FAVOURITES, "Odd (2011)=x1\n")
     movies.web.answers["/title/.*"] = title_record(None, FERRY)
