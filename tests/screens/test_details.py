@@ -219,6 +219,20 @@ def test_a_trailer_that_cannot_be_played(movies, lookup, notice):
     assert movies.do("ok") is screen and screen.cacheDialog.message == notice
 
 
+def test_without_a_title_id_no_trailer_is_looked_for(movies):
+    asked = []
+    movies.plugin.TRAILER._get_ziza_trailer = asked.append
+    details = ("mTitle mCover mPlot mDirector mWriter mRating mVotes mGenre mCountry mRuntime mYear mStudio mReleased"
+               " mRated mMetascore mActors mType").split()
+    for name in details:
+        setattr(movies.plugin, name, "N/A")
+    movies.plugin.zizaID = ""
+    screen = movies.receiver.session.open(movies.plugin.ZIDurirMoiveInfo, *["N/A"] * 18)
+    movies.do()
+    assert (asked, screen.cacheDialog.Shown) == ([], False)
+    assert movies.do("ok") is screen and movies.message == ("No trailer found. ", "N/A (N/A)")
+
+
 def test_a_late_trailer_still_ends_the_waiting_notice(movies):
     answered = threading.Event()
     movies.plugin.TRAILER._get_ziza_trailer = lambda _id: answered.wait() and "http://late"
