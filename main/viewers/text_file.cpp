@@ -42,7 +42,9 @@ bool endsWithLineEnd(const py::Object& lines) {
   return lines.size() == 0 || lines.item(-1).call("endswith", "\n").isTrue();
 }
 
+// Whatever the reading as UTF-8 listed goes: it stopped at a block's end, not at the bad byte.
 void readAsDetected(sys::File& file, const py::Object& lines) {
+  lines.call("clear");
   std::string encoding;
   const std::string bytes = py::unlocked([&] {
     file.seek(0);
@@ -51,7 +53,6 @@ void readAsDetected(sys::File& file, const py::Object& lines) {
     return content;
   });
   const auto decodeFirst = [&](std::size_t size) {
-    lines.call("clear");
     const py::Object part = py::Object::bytes(std::string_view(bytes).substr(0, size));
     decodeInto(lines, py::importFrom("io", "BytesIO")(part), encoding);
   };

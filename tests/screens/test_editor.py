@@ -63,8 +63,12 @@ def test_a_text_is_read_in_its_encoding_and_saved_as_utf_8(files, text, encoding
     assert path.read_bytes() == f"new\n{text}".encode()
 
 
-@pytest.mark.parametrize("make", [write, os.mkfifo, os.mkdir, lambda _path: None, lambda path: path.symlink_to("/dev/zero")],
-                         ids=["empty", "pipe", "folder", "missing", "device"])
+VISCII = b"plain line\n" * 1000 + b"Ti\xd1ng Vi\xaet l\xb5 ng\xf4n ng\xdb \n" * 50  # a guess with no codec
+
+
+@pytest.mark.parametrize("make", [write, os.mkfifo, os.mkdir, lambda _path: None, lambda path: path.symlink_to("/dev/zero"),
+                                  lambda path: write(path, VISCII)],
+                         ids=["empty", "pipe", "folder", "missing", "device", "unknown encoding"])
 def test_without_lines_no_key_does_anything(files, make):
     make(HDD / "a.txt")
     editor = open_editor(files, HDD / "a.txt")
