@@ -78,6 +78,15 @@ def test_without_lines_no_key_does_anything(files, make):
     assert files.receiver.screen is None
 
 
+def test_deleting_every_line_saves_an_empty_file(files):
+    path = write(HDD / "a.txt", "only")
+    editor = open_editor(files, path)
+    files.press("red", "green", "yellow", "blue")
+    assert files.receiver.screen is editor and editor.list == []
+    save(files)
+    assert (files.receiver.screen, path.read_bytes()) == (None, b"")
+
+
 def test_a_file_that_was_read_in_part_is_never_saved(files):
     content = "one\ntwo\nthr".encode("utf-16") + b"\x00\xd8a\x00" + "more\n".encode("utf-16-le")
     path = write(HDD / "a.txt", content)

@@ -39,6 +39,15 @@ def test_the_hosts_decoder_scales_what_is_not_shown_at_its_own_size(files, name,
     assert (place_of(viewer["mBackdrop"]), viewer["pic_left"].instance.picture) == ((0, 0, 1920, 1080), None)
 
 
+def test_the_decoder_is_given_the_place_of_the_last_picture_shown_at_its_own_size(files):
+    write(HDD / "b.gif", png(80, 60))
+    viewer = open_picture(files, write(HDD / "a.png", png(800, 600)))
+    files.press("right")
+    assert viewer.picload.parameters[:2] == (800, 600)
+    files.receiver.wait(20)
+    assert (place_of(viewer["mBackdrop"]), viewer["mBackdrop"].instance.picture.path) == ((560, 240, 800, 600), f"{HDD}/b.gif")
+
+
 @pytest.mark.parametrize("make", [os.mkdir, os.mkfifo, lambda path: write(path, png(8, 8)[:20]),
                                   lambda path: write(path, png(8001, 8000))], ids=["folder", "pipe", "cut off", "huge"])
 def test_a_picture_that_cannot_be_shown_gives_a_notice(files, make):
@@ -84,6 +93,18 @@ def test_any_output_of_the_tool_ends_the_waiting(files, tool, shown):
         report = open_report(files, HDD / "a.mkv")
         files.receiver.settle()
     assert (report["details"].getText(), report["key_green"].getText()) == (shown, "To .HTML")
+
+
+def test_up_and_down_turn_the_pages_of_the_report(files):
+    with changed("/usr/bin/mediainfo", "#!/bin/sh\nseq 100\n"):
+        details = open_report(files, HDD / "a.mkv")["details"]
+        files.press("down")  # the waiting text has one page
+        assert details.first_line == 0
+        files.receiver.settle()
+    files.press("down", "down")
+    turned = details.first_line
+    files.press("up")
+    assert turned > 0 and details.first_line == turned // 2
 
 
 def test_a_report_that_ends_after_its_screen_is_dropped(files):
