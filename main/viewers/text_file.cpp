@@ -68,9 +68,13 @@ void readAsDetected(sys::File& file, const py::Object& lines) {
   decodeFirst(bytes.size());
 }
 
-void copy(const std::string& from, const std::string& to) {
+// `shownAs` is the name that the user knows the copy by, should the tool complain.
+void copy(const std::string& from, const std::string& to, const std::string& shownAs) {
   const sys::ProcessResult cp = sys::runProgram({"cp", from, to});
-  if (!cp.succeeded) throw std::runtime_error(sys::trimmed(cp.errors));
+  if (!cp.succeeded) {
+    const std::string reason = sys::trimmed(cp.errors);
+    throw std::runtime_error(sys::replaced(reason, sys::baseName(to), sys::baseName(shownAs)));
+  }
 }
 
 }  // namespace
@@ -93,12 +97,12 @@ void writeLines(const std::string& path, const py::Object& lines) {
 void backUp(const std::string& path) {
   py::unlocked([&] {
     const std::string backup = path + ".bak";
-    const std::string folder = sys::joinPath(sys::folderOf(path), ".");
-    if (!sys::isWritable(folder)) return copy(path, backup);
+    const std::string folder = sys::folderOf(path).empty() ? "." : sys::folderOf(path);
+    if (!sys::isWritable(folder)) return copy(path, backup, backup);
     // Beside it first: a full disk must not cost the backup that is there.
     const std::string draft = sys::temporaryPath(folder);
     try {
-      copy(path, draft);
+      copy(path, draft, backup);
       sys::moveIntoPlace(draft, backup);
     } catch (const std::exception&) {
       sys::attempt([&] { sys::removeTree(draft); });

@@ -107,7 +107,7 @@ def test_a_binary_file_survives_a_look(files):
 
 @pytest.mark.parametrize("backup, mishap, reason", [
     (False, fill_disk, "[Errno 28] No space left on device: '/media/usb/a.txt'"),
-    (True, lambda: write(USB / "a.txt.bak", "older") and fill_disk(), "No space left"),
+    (True, lambda: write(USB / "a.txt.bak", "older") and fill_disk(), "/media/usb/a.txt.bak': No space left on device"),
     (True, lambda: (USB / "a.txt").chmod(0o444), "[Errno 13] Permission denied: '/media/usb/a.txt'"),
 ], ids=["full disk", "no backup", "read-only"])
 def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, reason):
