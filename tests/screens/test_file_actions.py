@@ -27,6 +27,33 @@ def test_the_context_menu_opens_over_the_active_pane_in_the_users_language(files
     assert (screen.png1, screen.cacheDialogPopUP.placement) == ("left.png", (6, 60, 600, 1200, "center", 0))
 
 
+# Translated first, then decorated.
+CATALOGUE = {"Set 444 Permission": "Pravo 444", "Extract to target folder": "Raspakiraj"}
+ARCHIVE_ROWS = ["Preview content", "<---    Extract to source folder", "Raspakiraj    --->", "Extract to tmp folder",
+                "Extract to root folder"]
+PERMISSION_ROWS = ["Pravo 444 (-R)", "Set 644 Permission (-R)", "Set 755 Permission (-R)", "Set 777 Permission (-R)",
+                   "Set Ownership to all users (-R)", "Set Ownership to root user (-R)"]
+
+
+@pytest.mark.parametrize("name, keys, placement, labels", [
+    ("a", ["menu", "make_new"], (2, 70, "auto", "center", "center", 200), ["New folder", "New file"]),
+    ("a", ["menu", "set_permission"], (6, 70, "auto", "center", "center", 200), PERMISSION_ROWS),
+    ("a.sh", ["ok"], (2, 70, 500, "center", "center", 0), ["Run script", "Open as Text"]),
+    ("a.tar.gz", ["ok"], (5, 70, "auto", "center", "center", 300), ARCHIVE_ROWS),
+    ("a.mp3", ["info"], (2, 70, "auto", "center", "center", 200), ["Regular File/Folder Info", "Metadata Info"]),
+    ("Add a new source...", ["ok"], (2, 70, "auto", "center", "center", 250),
+     ["Local network (NFS/Samba)", "Remote network (https, (s)ftp, WebDEV, mega...)"]),
+])
+def test_the_other_menus_open_in_the_middle(files, name, keys, placement, labels):
+    for each in ("a", "a.sh", "a.tar.gz", "a.mp3"):
+        write(HDD / each)
+    files.catalogue.update(CATALOGUE)
+    screen = files.open(name, left=None if name.startswith("Add") else f"{HDD}/")
+    files.press(keys[0])
+    files.choose(*keys[1:])
+    assert (screen.cacheDialogPopUP.placement, [label for label, _key in files.menu]) == (placement, labels)
+
+
 @pytest.mark.parametrize("verb, left, right", [("copy", True, True), ("move", False, True), ("delete", False, False)])
 @pytest.mark.parametrize("name, what", [("čaj \udce9", ""), ("folder", "_folder")], ids=["file", "folder"])
 def test_a_job_runs_between_two_disks_and_the_panes_follow(files, verb, left, right, name, what):
