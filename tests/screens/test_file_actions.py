@@ -280,6 +280,15 @@ def test_a_movie_goes_to_the_makers_player(files, name, beside, service_type):
         f"{HDD}/{name}", name, service_type, "", "", "", "", "/media/hdd" * beside, True)
 
 
+def test_the_players_do_without_their_settings(files, monkeypatch):
+    for key in ("player", "TSplayer", "usePTN"):
+        monkeypatch.delattr(files.settings, key)
+    assert open_file(files, "Film.mkv").arguments[2::6] == (5002, True)
+    files.press("exit")
+    assert open_file(files, "rec.ts").arguments[2::6] == (1, True)
+    assert files.screen._which_player() == 4097
+
+
 def test_without_the_makers_player_a_movie_goes_to_the_media_player(files, monkeypatch):
     uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
     player = open_file(files, "\udce9.ts")
