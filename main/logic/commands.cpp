@@ -1,5 +1,9 @@
 #include "main/logic/commands.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "system/path.h"
 #include "system/process.h"
 #include "system/text.h"
@@ -11,16 +15,24 @@ using sys::shellWord;
 std::string echoCommand(const std::string& text) { return "echo " + shellWord(text) + "\n"; }
 
 std::optional<std::string> permissionCommand(const std::string& key, const std::string& path) {
-  const auto chmod = [&](const std::string& mode) {
-    return "chmod -R " + mode + " " + shellWord(path);
+  // The owner changes first; the mode changes after it whatever became of that.
+  struct Change {
+    std::string_view key;
+    std::string_view owner;  // empty: the owner stays
+    std::string_view mode;
   };
-  const auto chown = [&](const std::string& owner) {
-    return "chown -R " + owner + " " + shellWord(path) + "; " + chmod("777");
-  };
-  if (key == "444" || key == "644" || key == "755" || key == "777") return chmod(key);
-  if (key == "ownership_to_all_users") return chown("nobody:nogroup");
-  if (key == "ownership_to_root_user") return chown("root:root");
-  return std::nullopt;
+  constexpr std::array kChanges{Change{"444", "", "444"},
+                                Change{"644", "", "644"},
+                                Change{"755", "", "755"},
+                                Change{"777", "", "777"},
+                                Change{"ownership_to_all_users", "nobody:nogroup", "777"},
+                                Change{"ownership_to_root_user", "root:root", "777"}};
+  const auto* const change = std::ranges::find(kChanges, key, &Change::key);
+  if (change == kChanges.end()) return std::nullopt;
+  const std::string target = shellWord(path);
+  const std::string chmod = "chmod -R " + std::string(change->mode) + " " + target;
+  if (change->owner.empty()) return chmod;
+  return "chown -R " + std::string(change->owner) + " " + target + "; " + chmod;
 }
 
 std::optional<std::string> scriptCommand(const std::string& path) {

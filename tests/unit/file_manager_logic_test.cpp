@@ -85,6 +85,8 @@ TEST(Commands, ChangeTheOwnerAndThenTheMode) {
             "chown -R nobody:nogroup '/a b'; chmod -R 777 '/a b'");
   EXPECT_EQ(permissionCommand("ownership_to_root_user", "/a"),
             "chown -R root:root '/a'; chmod -R 777 '/a'");
+  EXPECT_EQ(permissionCommand("755", "/it's"), R"(chmod -R 755 '/it'\''s')");
+  EXPECT_EQ(permissionCommand("copy", "/a"), std::nullopt);
 }
 
 TEST(Commands, SendTheReportOnAStreamToTmp) {
