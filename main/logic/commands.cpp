@@ -60,6 +60,11 @@ std::string extractCommand(ArchiveTool tool, const std::string& archive,
     case ArchiveTool::sevenZip:
       break;
   }
+  // 7za puts the archive's name in place of a "*" of its output folder. Into such a folder it
+  // unpacks where it stands, and the archive is opened before the shell goes there.
+  if (target.find('*') != std::string::npos) {
+    return "(cd " + to + " && 7za x /proc/self/fd/3 -o. -y) 3<" + from;
+  }
   return "7za x " + exactlyFrom + " -o" + to + " -y";
 }
 

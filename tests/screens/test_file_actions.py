@@ -407,15 +407,16 @@ def test_the_rows_of_the_archive_menu(files, where, folder):
     assert (folder / f"{where}.txt").exists() if folder else files.message is None
 
 
-@pytest.mark.parametrize("name, other", [("a[1].zip", "a1.zip"), ("a?.7z", "a1.7z")])
-def test_the_name_of_an_archive_is_no_pattern(files, name, other):
+@pytest.mark.parametrize("name, other, folder", [("a[1].zip", "a1.zip", ""), ("a?.7z", "a1.7z", ""), ("a?.7z", "a1.7z", "x*y")])
+def test_no_name_is_a_pattern(files, name, other, folder):
     samples.write_archive(HDD / other, "wrong")
     samples.write_archive(HDD / name, "right")
-    files.open(name)
+    (USB / folder).mkdir(exist_ok=True)
+    files.open(name, right=f"{USB / folder}/")
     files.press("ok")
     files.choose("kompresija_extract_to_target_folder")
     files.receiver.settle()
-    assert (tree(USB), files.message) == (["right"], ("Information", "Finished"))
+    assert (tree(USB), files.message) == ([folder, f"{folder}/right"] if folder else ["right"], ("Information", "Finished"))
 
 
 @pytest.mark.parametrize("name", ["a.zip", "a.tar.gz", "a.7z"])
