@@ -118,13 +118,13 @@ def test_closed_screens_leave_nothing_behind(receiver, movies):
         receiver.web.reset()
         gc.collect()
         assert [each() for each in seen if each() is not None] == []
-        return len(os.listdir("/proc/self/fd")), len(gc.get_objects())
+        return len(os.listdir("/proc/self/fd")), len(gc.get_objects()), threading.active_count()
 
     listeners = len(web.PORTS)
     round_of_screens()
-    descriptors, objects = round_of_screens()
+    descriptors, objects, threads = round_of_screens()
     rounds = [round_of_screens() for _ in range(10)]
-    assert rounds[-1][0] == descriptors
+    assert (rounds[-1][0], rounds[-1][2]) == (descriptors, threads)
     assert rounds[-1][1] - objects < len(rounds)  # so not even one object a round
     assert list(receiver.loop.timers) == session.shown_dialogs == module("keymap").bound == []
 
