@@ -1,3 +1,4 @@
+import contextlib
 import importlib
 import os
 import sys
@@ -72,11 +73,24 @@ class Receiver:
                 descriptor.fnc(session=self.session, reason=0)
         return descriptors
 
+    @contextlib.contextmanager
+    def _faults_raised(self):
+        """A fault of the host reaches the driver once, whether it escaped or was swallowed."""
+        faults = self.loop.faults
+        try:
+            yield
+        except self.loop.HostFault as error:
+            faults[:] = [each for each in faults if each is not error]
+            raise
+        if faults:
+            raise faults.pop(0)
+
     def press(self, *keys):
         for key in keys:
             self.advance(0)
-            if not self._keymap.dispatch(key):
-                self._move_in_list(key)
+            with self._faults_raised():
+                if not self._keymap.dispatch(key):
+                    self._move_in_list(key)
             self.advance(0)
 
     def _move_in_list(self, key):
@@ -98,11 +112,12 @@ class Receiver:
 
     def advance(self, milliseconds):
         """Moves the host's clock on at once."""
-        self.loop.advance(milliseconds)
-        for rows in self._lists():
-            rows.page()  # the host looks at a row when it draws it
-        if self.loop.faults:
-            raise self.loop.faults.pop(0)
+        with self._faults_raised():
+            self.loop.advance(milliseconds)
+            for screen in scene.drawn(self.session):
+                for widget in screen.instance.children:
+                    if widget.visible and hasattr(widget.owner, "page"):
+                        widget.owner.page()  # the host looks at a row when it draws it
 
     def wait(self, milliseconds):
         """Runs the event loop. The clock goes at real speed while a thread works, and else jumps."""

@@ -98,15 +98,20 @@ def _shapes(widget, origin):
                    widget.wraps, look.get("font", "").startswith("Console"))
 
 
-def of(session):
-    """The screen on top and the dialogs. A small screen lets the one beneath it show."""
+def drawn(session):
+    """The screens that are seen, from back to front: a small one lets the one beneath it show."""
     screens = []
     for screen in reversed(session.stack):
         screens.insert(0, screen)
         if screen.instance.size().values == (WIDTH, HEIGHT):
             break
+    return screens + session.shown_dialogs
+
+
+def of(session):
+    """The screens that are seen, as shapes."""
     shapes = [Fill(Box(0, 0, WIDTH, HEIGHT), "05080f")]
-    for screen in screens + session.shown_dialogs:
+    for screen in drawn(session):
         origin = _box(screen.instance)
         shapes += _background(screen.instance, origin)
         for widget in sorted(screen.instance.children, key=lambda each: int(each.look.get("zPosition", 0))):

@@ -16,8 +16,9 @@ class HostFault(Exception):
 
 def fault(reason):
     """Raises, and keeps the fault for the driver: a module's handler must not be able to hide it."""
-    faults.append(HostFault(reason))
-    raise HostFault(reason)
+    error = HostFault(reason)
+    faults.append(error)
+    raise error
 
 
 def require_loop(what):

@@ -26,6 +26,98 @@ def test_a_fault_reaches_the_driver_even_if_it_is_swallowed(receiver, run, text)
         receiver.wait(1)
 
 
+class Escaped(Exception):
+    pass
+
+
+def escape():
+    raise Escaped
+
+
+def panel():
+    return module("Screens.Panel").Panel
+
+
+def a_screen(base=None, **members):
+    """A screen class of the host's, made only now: the host is loaded anew for each test."""
+    return type("Made", (base or panel(),), members)
+
+
+def open_while_opening(session):
+    def __init__(self, session):
+        panel().__init__(self, session)
+        session.open(a_screen())
+
+    session.open(a_screen(__init__=__init__))
+
+
+def hook_of_layout(session):
+    def __init__(self, session):
+        panel().__init__(self, session)
+        self.onLayoutFinish.append(lambda: None)
+
+    session.open(a_screen(__init__=__init__))
+
+
+def open_while_closing(session):
+    session.open(a_screen()).close()
+    session.open(a_screen())
+
+
+def bad_row_in_a_dialog(session):
+    rows = module("Components.MenuList").MenuList(["fine", "\udce9"])
+    session.instantiateDialog(a_screen(), "", rows).show()
+
+
+def key_handler(session):
+    keys = module("Components.ActionMap").ActionMap(["OkCancelActions"], {"ok": escape})
+    keys.execBegin()
+
+
+def timer(session):
+    session.held = module("enigma").eTimer()
+    session.held.callback.append(escape)
+    session.held.start(5, True)
+
+
+def close_hook(session):
+    screen = session.open(a_screen())
+    screen.onClose.append(escape)
+    screen.close()
+
+
+HOST_FAULT = "HostFault"
+REFUSALS = {
+    "a screen is no key of a set": (lambda session: {session.open(a_screen())}, TypeError),
+    "a layout hook that is no bound method": (hook_of_layout, HOST_FAULT),
+    "a skin that names a widget the screen lacks": (
+        lambda session: session.open(a_screen(module("Screens.Screen").Screen, skin='<screen><widget name="x"/></screen>')),
+        HOST_FAULT),
+    "a key map of an unknown context": (lambda session: module("Components.ActionMap").ActionMap(["Tv"], {}), HOST_FAULT),
+    "timeout.connect where timers have only callbacks": (
+        lambda session: module("enigma").eTimer().timeout.connect(escape), AttributeError),
+    "a screen opened while another opens": (open_while_opening, HOST_FAULT),
+    "a screen opened while the top one closes": (open_while_closing, HOST_FAULT),
+    "a row of a dialog that is no valid text": (bad_row_in_a_dialog, HOST_FAULT),
+    "an error that escapes a key handler": (key_handler, Escaped),
+    "an error that escapes a timer": (timer, Escaped),
+    "an error that escapes a close hook": (close_hook, Escaped),
+}
+
+
+@pytest.mark.parametrize("name", REFUSALS)
+def test_the_host_refuses_what_a_receiver_refuses(receiver, name):
+    """Each step runs as a module's code would, from the event loop, and OK is pressed after it."""
+    step, error = REFUSALS[name]
+    error = receiver.loop.HostFault if error == HOST_FAULT else error
+    with pytest.raises(error):
+        receiver.loop.call_soon(lambda: step(receiver.session))
+        receiver.wait(20)
+        receiver.press("ok")
+    receiver.session.shown_dialogs.clear()  # a bad row would be drawn, and refused, again
+    receiver.wait(20)  # and a fault that reached the driver is not raised twice
+
+
 def test_a_screen_closes_from_the_loop_and_only_when_it_is_on_top(receiver):
     panel = module("Screens.Panel").Panel
     lower, upper = receiver.session.open(panel), receiver.session.open(panel)

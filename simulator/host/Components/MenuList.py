@@ -55,6 +55,7 @@ class MenuList(GUIComponent):
     getCurrentSelection = getCurrent
 
     def selectionEnabled(self, enabled):
+        mainloop.require_loop("a list")
         self.selecting = bool(enabled)
 
     def up(self):

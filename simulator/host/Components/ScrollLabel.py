@@ -1,3 +1,4 @@
+import mainloop
 from Components.Label import Label
 
 
@@ -7,6 +8,7 @@ class ScrollLabel(Label):
         self.first_line = 0
 
     def _page(self):
+        mainloop.require_loop("a widget")  # every way of scrolling asks for the page
         return int(self.instance.size().height() / (self.instance.font_size * 1.25))
 
     def pageUp(self):
