@@ -1,10 +1,15 @@
 """The simulator must be as unforgiving as a receiver, or the other tests prove little."""
 
+import base64
 import contextlib
+import shutil
 import threading
+from xml.etree import ElementTree
 
 import pytest
-from support import module
+from support import HDD, MANAGER, module, write
+
+from simulator import samples
 
 
 def in_thread(step):
@@ -118,6 +123,22 @@ def test_the_host_refuses_what_a_receiver_refuses(receiver, name):
     receiver.wait(20)  # and a fault that reached the driver is not raised twice
 
 
+def test_a_key_goes_to_the_first_map_by_priority_that_binds_it(receiver):
+    action_map, taken = module("Components.ActionMap").ActionMap, []
+    maps = [  # name, contexts, the action that it binds, priority; in the order in which they begin
+        ("later", ["OkCancelActions"], "ok", 0), ("not begun", ["OkCancelActions"], "ok", -9),
+        ("disabled", ["OkCancelActions"], "ok", -8), ("cancel only", ["OkCancelActions"], "cancel", -2),
+        ("wizard", ["WizardActions"], "ok", -1),
+    ]
+    for name, contexts, action, priority in maps:
+        keys = action_map(contexts, {action: lambda name=name: taken.append(name)}, priority)
+        if name != "not begun":
+            keys.execBegin()
+        keys.setEnabled(name != "disabled")
+    receiver.press("ok", "exit")
+    assert taken == ["wizard", "cancel only"]
+
+
 def test_a_screen_closes_from_the_loop_and_only_when_it_is_on_top(receiver):
     panel = module("Screens.Panel").Panel
     lower, upper = receiver.session.open(panel), receiver.session.open(panel)
@@ -131,6 +152,18 @@ def test_a_screen_closes_from_the_loop_and_only_when_it_is_on_top(receiver):
     assert (receiver.screen, lower, vars(lower), label.instance) == (None, {}, {}, None)
 
 
+def test_a_screen_that_closes_as_it_is_made_goes_once_it_is_on_top(receiver):
+    def __init__(self, session):
+        panel().__init__(self, session)
+        self.close("early")
+
+    results = []
+    receiver.session.openWithCallback(results.append, a_screen(__init__=__init__))
+    assert results == [] and receiver.screen is not None
+    receiver.wait(1)
+    assert (results, receiver.screen) == (["early"], None)
+
+
 def test_a_timer_that_nobody_holds_never_fires(receiver):
     fired = []
     timers = [module("enigma").eTimer() for _ in range(2)]
@@ -140,3 +173,35 @@ def test_a_timer_that_nobody_holds_never_fires(receiver):
     del timers[0]
     receiver.wait(10)
     assert fired == [1]
+
+
+def test_a_pane_lists_the_mounted_disks_and_keeps_its_row_when_read_again(receiver):
+    file_list = module(f"{MANAGER}.FileList").FileList
+    options = dict.fromkeys(["showDirectories", "showFiles", "matchingPattern", "useServiceRef", "inhibitDirs",
+                             "inhibitMounts", "isTop", "enableWrapAround", "additionalExtensions"])
+    (HDD.parent / "plain").mkdir()
+    devices = [row.label for row in file_list(None, **options).list]
+    assert devices == ["Internal flash", "Disk hdd", "Disk usb", "Add a new source..."]
+    for name in ["m", "n/inner", "z"]:
+        write(HDD / name)
+    for chosen in ["m", f"{HDD}/n/"]:
+        pane = file_list(f"{HDD}/", **options)
+        pane.moveToIndex([row.name for row in pane.list].index(chosen))
+        write(HDD / "a")
+        write(HDD / "b" / "inner")
+        pane.refresh()
+        assert pane.getFilename() == chosen
+        shutil.rmtree(HDD / "b")
+        (HDD / "a").unlink()
+
+
+def test_a_snapshot_holds_the_texts_and_the_pictures_of_the_screen(files):
+    picture = HDD / "lighthouse & sea.jpg"
+    shutil.copyfile(samples.PICTURES / "lighthouse-poster.jpg", picture)
+    files.receiver.session.open(files.main.ZEKPreviewImageFile, str(picture))
+    files.receiver.settle()
+    drawing = ElementTree.fromstring(files.receiver.snapshot())
+    texts = ["".join(element.itertext()) for element in drawing.iter("{http://www.w3.org/2000/svg}text")]
+    pictures = [element.get("href") for element in drawing.iter("{http://www.w3.org/2000/svg}image")]
+    assert picture.name in texts
+    assert "data:image/jpeg;base64," + base64.b64encode(picture.read_bytes()).decode() in pictures
