@@ -7,7 +7,7 @@ import threading
 from xml.etree import ElementTree
 
 import pytest
-from support import HDD, MANAGER, module, write
+from support import HDD, MANAGER, FileManager, module, write
 
 from simulator import samples
 
@@ -205,3 +205,22 @@ def test_a_snapshot_holds_the_texts_and_the_pictures_of_the_screen(files):
     pictures = [element.get("href") for element in drawing.iter("{http://www.w3.org/2000/svg}image")]
     assert picture.name in texts
     assert "data:image/jpeg;base64," + base64.b64encode(picture.read_bytes()).decode() in pictures
+
+
+def test_the_settings_screen_changes_a_key_for_the_next_start(start):
+    files = FileManager(start())
+    files.open()
+    files.choose("settings")
+    files.press("down", "right", "exit", "exit")  # "Shorten long paths"
+    assert files.receiver.screen is None
+    assert FileManager(start()).settings.truncatePath.value is True
+
+
+def test_the_properties_are_those_of_the_file_itself(receiver):
+    write(HDD / "a", "12345").chmod(0o640)
+    (HDD / "link").symlink_to("a")
+    dialog = receiver.session.instantiateDialog(module(f"{MANAGER}.FileInfo").FileInfo)
+    for name, lines in [("a", ["Size: 5 bytes", "Permissions: -rw-r-----"]), ("link", ["Permissions: lrwxrwxrwx"]),
+                        ("gone", ["No such file or directory"])]:
+        dialog.start(f"{HDD}/{name}", True, "")
+        assert set(lines) <= set(dialog["body"].getText().splitlines())
