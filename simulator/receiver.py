@@ -39,6 +39,8 @@ class Receiver:
     """
 
     def __init__(self, width=1920, guide="plain", timer_signals=False, without=()):
+        if set(without) - set(TOOLS):
+            raise ValueError(f"only these commands can be left out: {', '.join(TOOLS)}")
         _forget_host()
         for name, target in TOOLS.items():
             if os.path.lexists(f"/usr/bin/{name}"):
