@@ -109,7 +109,8 @@ class Receiver:
 
     def type(self, text):
         """Answers the keyboard that is on top."""
-        self.screen.set_text(text)
+        with self._faults_raised():
+            self.screen.set_text(text)
         self.press("ok")
 
     def advance(self, milliseconds):
