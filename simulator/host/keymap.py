@@ -18,7 +18,7 @@ CONTEXTS = {
     "MenuActions": {"menu": "menu"},
     "MoviePlayerActions": {"stop": "leavePlayer", "info": "info", "list": "showMovies"},
     "MovieSelectionActions": {},
-    "NumberActions": OK_CANCEL | ARROWS,
+    "NumberActions": {},  # the digits, which no screen here uses
     "OkCancelActions": OK_CANCEL,
     "SetupActions": OK_CANCEL | {"left": "left", "right": "right", "green": "save", "menu": "menu"},
     "WizardActions": {"ok": "ok", "exit": "back"} | ARROWS,
