@@ -64,6 +64,10 @@ def hook_of_layout(session):
     session.open(a_screen(__init__=__init__))
 
 
+def skin_with_a_stranger(session):
+    session.open(a_screen(module("Screens.Screen").Screen, skin='<screen><widget name="stranger"/></screen>'))
+
+
 def open_while_closing(session):
     session.open(a_screen()).close()
     session.open(a_screen())
@@ -95,9 +99,7 @@ HOST_FAULT = "HostFault"
 REFUSALS = {
     "a screen is no key of a set": (lambda session: {session.open(a_screen())}, TypeError),
     "a layout hook that is no bound method": (hook_of_layout, HOST_FAULT),
-    "a skin that names a widget the screen lacks": (
-        lambda session: session.open(a_screen(module("Screens.Screen").Screen, skin='<screen><widget name="x"/></screen>')),
-        HOST_FAULT),
+    "a skin that names a widget the screen lacks": (skin_with_a_stranger, HOST_FAULT),
     "a key map of an unknown context": (lambda session: module("Components.ActionMap").ActionMap(["Tv"], {}), HOST_FAULT),
     "timeout.connect where timers have only callbacks": (
         lambda session: module("enigma").eTimer().timeout.connect(escape), AttributeError),
