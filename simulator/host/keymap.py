@@ -18,7 +18,7 @@ CONTEXTS = {
     "MenuActions": {"menu": "menu"},
     "MoviePlayerActions": {"stop": "leavePlayer", "info": "info", "list": "showMovies"},
     "MovieSelectionActions": {},
-    "NumberActions": {},  # the digits, which no screen here uses
+    "NumberActions": {},  # the digits, which this remote lacks
     "OkCancelActions": OK_CANCEL,
     "SetupActions": OK_CANCEL | {"left": "left", "right": "right", "green": "save", "menu": "menu"},
     "WizardActions": {"ok": "ok", "exit": "back"} | ARROWS,
