@@ -226,3 +226,22 @@ def test_the_properties_are_those_of_the_file_itself(receiver):
                         ("gone", ["No such file or directory"])]:
         dialog.start(f"{HDD}/{name}", True, "")
         assert set(lines) <= set(dialog["body"].getText().splitlines())
+
+
+def test_a_job_shows_how_far_it_is_until_a_moment_after_its_end(receiver, monkeypatch):
+    ticker, go_on = module(f"{MANAGER}.ticker"), threading.Event()
+    transfer = ticker.Job.transfer
+    monkeypatch.setattr(ticker.Job, "transfer", lambda *arguments: go_on.wait() and transfer(*arguments))
+    write(HDD / "a", "12345")
+    (HDD / "b").mkdir()
+    dialog = receiver.session.instantiateDialog(ticker.ZEKWorkingTicker)
+    dialog.start(f"{HDD}/", f"{HDD}/b/", "a", "copy", "right.png")
+    receiver.wait(500)
+    shown = [(receiver.dialog, dialog["progress"].getText(), ticker.isWorking)]
+    go_on.set()
+    receiver.wait_until(lambda: not ticker.isWorking)
+    receiver.wait(100)
+    shown.append((receiver.dialog, dialog["progress"].getText(), ticker.isWorking))
+    receiver.wait(1000)
+    assert shown + [receiver.dialog] == [(dialog, "Copy a: 0 bytes", True), (dialog, "Copy a: done", False), None]
+    assert (HDD / "b" / "a").read_text() == "12345"
