@@ -154,6 +154,22 @@ TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
   }
 }
 
+// The scaler's contexts are kept for pictures of the same sizes. One that is used again, also
+// after a picture that broke off, must give what a new one gives.
+TEST_F(Pictures, AScalerUsedAgainScalesAsANewOne) {
+  writeJpeg("original.jpg", {1280, 720}, {"4:2:0"});
+  const std::string original = readFile("original.jpg");
+  const auto resized = [&](const std::string& content) {
+    write("picture.jpg", content);
+    resizePictureFile("picture.jpg", {1920, 1080});
+    return readFile("picture.jpg");
+  };
+  const std::string first = resized(original);
+  EXPECT_ANY_THROW(resized(original.substr(0, original.size() / 2)));
+  EXPECT_EQ(resized(original), first);
+  EXPECT_EQ(resized(original), first);
+}
+
 TEST_F(Pictures, AFullDiskCostsNoPicture) {
   for (const char* name : {"picture.jpg", "picture.png"}) {
     writeJpeg(name, {400, 300}, {"4:2:0"});

@@ -15,6 +15,11 @@ class Scaler {
   enum class Filter { lanczos, average };
 
   Scaler(Size from, Size to, int channels, Filter filter = Filter::lanczos);
+  Scaler(Scaler&&) noexcept = default;
+  Scaler& operator=(Scaler&&) noexcept = default;
+  Scaler(const Scaler&) = delete;
+  Scaler& operator=(const Scaler&) = delete;
+  ~Scaler();
 
   // Takes the next rows of the source. Those beyond its end are ignored.
   void feed(const Plane& strip);
@@ -25,7 +30,17 @@ class Scaler {
   bool isFinished() const { return scaled_ == output_.size().height; }
   void drop(int rows);
 
+  // What a context of libswscale is made for.
+  struct Recipe {
+    Size from;
+    Size to;
+    int channels = 1;
+    Filter filter = Filter::lanczos;
+    bool operator==(const Recipe&) const = default;
+  };
+
  private:
+  Recipe recipe_;
   std::unique_ptr<SwsContext, void (*)(SwsContext*)> context_;
   Plane output_;
   int sourceHeight_;
