@@ -14,6 +14,7 @@ from simulator import Receiver
 from .measure import seconds
 
 DEBIAN_PYTHON = "/usr/bin/python3"
+ROUNDS, RUNS = 5, 5  # of the pictures: ours and Pillow's in turns
 MODULES = ["Plugins.SystemPlugins.DevoZorozavIZI.main", "Plugins.Extensions.ZIZaZEK.plugin",
            "subtitles.seeker.service", "gt.core"]
 
@@ -65,8 +66,13 @@ def details(receiver, plugin):
     for source, target, factor in (((1280, 720), (1920, 1080), 5), ((2000, 3000), (557, 832), 3)):
         original, work = "/tmp/original.jpg", "/tmp/ours.jpg"
         ask(DEBIAN_PYTHON, "pillow", "make", original, *source)
-        ours = seconds(lambda: resize(work, *target), lambda: shutil.copyfile(original, work))
-        reference, their_db, our_db = ask(DEBIAN_PYTHON, "pillow", "compare", original, work, *target)
+        # Taken in turns, so that a slow spell of the machine falls on both alike.
+        ours, reference = [], []
+        for _ in range(ROUNDS):
+            ours.append(seconds(lambda: resize(work, *target), lambda: shutil.copyfile(original, work), RUNS))
+            reference.append(ask(DEBIAN_PYTHON, "pillow", "timed", original, RUNS, *target))
+        ours, reference = statistics.median(ours), statistics.median(reference)
+        their_db, our_db = ask(DEBIAN_PYTHON, "pillow", "compare", original, work, *target)
         yield row("`resizePic` {}×{} to {}×{} / Pillow".format(*source, *target), ours * 1000, reference * 1000, "ms", 1 / factor)
         yield ("Its closeness to exact Lanczos / Pillow's", f"{our_db:.1f} dB", f"{their_db:.1f} dB",
                f"{our_db - their_db:+.2f} dB", "≥ -1 dB", our_db - their_db >= -1)

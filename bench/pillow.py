@@ -22,18 +22,24 @@ def make(path, *size):
     scene.filter(ImageFilter.UnsharpMask()).save(path, quality=90)
 
 
+WORK = "/tmp/pillow.jpg"
+
+
+def timed(source, runs, *size):
+    """Pillow's time for the same work, at the same JPEG quality. Its result stays in WORK."""
+    return seconds(lambda: Image.open(WORK).resize(size, Image.LANCZOS).save(WORK, quality=75),
+                   lambda: shutil.copyfile(source, WORK), runs)
+
+
 def compare(source, ours, *size):
-    """Pillow's time, and how close its result and ours are to the exact one, in dB."""
+    """How close Pillow's result and ours are to the exact one, in dB."""
 
     def closeness(path):
         exact = Image.open(source).resize(size, Image.LANCZOS)
         errors = ImageStat.Stat(ImageChops.difference(Image.open(path), exact)).rms
         return 10 * math.log10(255**2 * len(errors) / sum(error**2 for error in errors))
 
-    work = "/tmp/pillow.jpg"
-    time = seconds(lambda: Image.open(work).resize(size, Image.LANCZOS).save(work, quality=75),
-                   lambda: shutil.copyfile(source, work))
-    return time, closeness(work), closeness(ours)
+    return closeness(WORK), closeness(ours)
 
 
-print(json.dumps({"make": make, "compare": compare}[sys.argv[1]](*json.loads(sys.argv[2]))))
+print(json.dumps({"make": make, "timed": timed, "compare": compare}[sys.argv[1]](*json.loads(sys.argv[2]))))
