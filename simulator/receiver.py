@@ -35,10 +35,15 @@ def _is_working():
 class Receiver:
     """Starts the host afresh; import the modules after this.
 
-    `guide` is one of "plain", "PLI", "ATV" and "VTi". `without` names commands of TOOLS.
+    `guide` is one of "plain", "PLI", "ATV" and "VTi". `without` names commands of TOOLS. `image` is
+    the receiver image whose host behaviour is copied, 1 or 2; by default the one in ZEK_IMAGE, else 1.
+    The host's modules read it as `enigma.IMAGE`.
     """
 
-    def __init__(self, width=1920, guide="plain", timer_signals=False, without=()):
+    def __init__(self, width=1920, guide="plain", timer_signals=False, without=(), image=None):
+        image = int(os.environ.get("ZEK_IMAGE", "1")) if image is None else image
+        if image not in (1, 2):
+            raise ValueError("the image is 1 or 2")
         if set(without) - set(TOOLS):
             raise ValueError(f"only these commands can be left out: {', '.join(TOOLS)}")
         _forget_host()
@@ -53,6 +58,7 @@ class Receiver:
         self._keymap = importlib.import_module("keymap")
         enigma = importlib.import_module("enigma")
         enigma.desktop_width, enigma.timers_have_signals = width, timer_signals
+        enigma.IMAGE = image
         guides = importlib.import_module("Screens.EpgSelection")
         guides.EPGSelection = guides.VARIANTS[guide]
         self.session = importlib.import_module("session").Session()

@@ -9,6 +9,7 @@ import weakref
 import mainloop
 
 desktop_width = 1920
+IMAGE = 1  # the receiver image whose behaviour is copied, 1 or 2; set by the driver
 timers_have_signals = False  # whether eTimer has timeout.connect
 
 COLOUR_ESCAPE = re.compile(r"\\c(.{8})")
