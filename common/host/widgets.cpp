@@ -35,10 +35,6 @@ Label Label::make(std::string_view text) {
 
 void Label::setText(std::string_view text) const { call("setText", sys::validText(text)); }
 
-void Label::setTextOrNone(const std::optional<std::string>& text) const {
-  call("setText", text ? py::Object(sys::validText(*text)) : py::Object());
-}
-
 int Label::measure(std::string_view text) const {
   const py::Object drawn = instance();
   drawn.call("setNoWrap", 1);

@@ -2,7 +2,6 @@
 // given here is made valid first.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,7 +39,6 @@ class Label : public Widget {
   static Label make(std::string_view text = "");
 
   void setText(std::string_view text) const;
-  void setTextOrNone(const std::optional<std::string>& text) const;
   std::string text() const { return call("getText").as<std::string>(); }
 
   // The width of a text on one line of this label. Measuring leaves the text in the label.

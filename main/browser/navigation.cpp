@@ -33,7 +33,9 @@ void ZEKmain::activate(Side side) {
 void ZEKmain::showPaths() {
   const auto show = [&](const FileList& pane, const host::Label& label) {
     const OptionalText folder = pane.getCurrentDirectory();
-    label.setTextOrNone(*truncatesPaths ? truncatePath(folder, label).as<OptionalText>() : folder);
+    const OptionalText shown =
+        *truncatesPaths ? truncatePath(folder, label).as<OptionalText>() : folder;
+    label.setText(shown.value_or(""));  // the list of storage devices has no folder to show
   };
   show(*list_left, *leftPath);
   show(*list_right, *rightPath);
