@@ -42,7 +42,6 @@ void bindHost() {
   py::bindGlobals("Tools.Directories", {"fileExists", "pathExists"});
   py::bindGlobals("Screens.VirtualKeyBoard", {"VirtualKeyBoard"});
   bindPublicNames("Components.config");
-  py::setGlobal("boxbranding", py::import("boxbranding"));
 }
 
 void bindPackage() {

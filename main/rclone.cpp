@@ -79,7 +79,8 @@ void removeRemote(const std::string& remote) {
 
 void writeDefaultRemotes() {
   makeIniFolder();
-  const std::string version = py::global("boxbranding").call("getImageVersion").str();
+  // Taken only here: images without the module still load the file manager, and this call fails.
+  const std::string version = py::import("boxbranding").call("getImageVersion").str();
   replaceIniFile(defaultRemotes(sys::deployment().cloudUrl, version));
 }
 
