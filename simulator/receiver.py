@@ -7,6 +7,10 @@ import time
 
 from . import render, scene, web
 
+# Key events, and the timings of a held key, in milliseconds.
+MAKE, REPEAT, LONG, BREAK = "m", "r", "l", "b"
+REPEAT_AFTER, REPEAT_EVERY, LONG_PRESS = 500, 100, 1000
+
 TREE = "/usr/lib/enigma2/python"
 PACKAGES = {name.removesuffix(".py") for name in os.listdir(TREE)}
 PLUGINS = ("Plugins.SystemPlugins.DevoZorozavIZI.plugin", "Plugins.Extensions.ZIZaZEK.plugin")
@@ -46,6 +50,7 @@ class Receiver:
             raise ValueError("the image is 1 or 2")
         if set(without) - set(TOOLS):
             raise ValueError(f"only these commands can be left out: {', '.join(TOOLS)}")
+        self.image = image
         _forget_host()
         for name, target in TOOLS.items():
             if os.path.lexists(f"/usr/bin/{name}"):
@@ -62,6 +67,11 @@ class Receiver:
         guides = importlib.import_module("Screens.EpgSelection")
         guides.EPGSelection = guides.VARIANTS[guide]
         self.session = importlib.import_module("session").Session()
+
+    def shut_down(self):
+        """What a clean shutdown does: it lets the work end, and writes the settings file."""
+        self.settle()
+        importlib.import_module("Components.config").configfile.save()
 
     @property
     def screen(self):
@@ -87,25 +97,47 @@ class Receiver:
         faults = self.loop.faults
         try:
             yield
-        except self.loop.HostFault as error:
+        except Exception as error:
             faults[:] = [each for each in faults if each is not error]
             raise
         if faults:
             raise faults.pop(0)
 
     def press(self, *keys):
+        """Presses each key briefly: make, then break once the event loop has run."""
         for key in keys:
-            self.advance(0)
-            with self._faults_raised():
-                if not self._keymap.dispatch(key):
-                    self._move_in_list(key)
-            self.advance(0)
+            self.key(key, MAKE)
+            self.key(key, BREAK)
 
-    def _move_in_list(self, key):
-        """A visible list takes the arrow keys that no key map wants."""
-        action = self._keymap.CONTEXTS["ListboxActions"].get(key)
+    def hold(self, key, milliseconds=LONG_PRESS + REPEAT_EVERY):
+        """Holds a key down for so long, with the clock going on: make; a repeat every REPEAT_EVERY ms
+        from REPEAT_AFTER on; one long event at LONG_PRESS, after that moment's repeat; break at the end."""
+        events = [(at, REPEAT) for at in range(REPEAT_AFTER, milliseconds, REPEAT_EVERY)]
+        if milliseconds > LONG_PRESS:
+            events.append((LONG_PRESS, LONG))
+        self.key(key, MAKE)
+        now = 0
+        for at, event in sorted(events, key=lambda each: (each[0], each[1] == LONG)):
+            self.advance(at - now)
+            now = at
+            self.key(key, event)
+        self.advance(milliseconds - now)
+        self.key(key, BREAK)
+
+    def key(self, name, event):
+        """Sends one event of a key of the remote ("ok", "channelup"): MAKE, REPEAT, LONG or BREAK."""
+        key = self._keymap.remote_key(name)
+        self.advance(0)
+        with self._faults_raised():
+            if not self._keymap.dispatch(key, event):
+                self._move_in_list(key, event)
+        self.advance(0)
+
+    def _move_in_list(self, key, event):
+        """A visible list takes the list keys that no key map wants."""
+        action = self._keymap.list_action(key, event)
         for rows in self._lists():
-            if action and rows.selecting:
+            if action and rows.selecting and hasattr(rows, action):
                 getattr(rows, action)()
                 return
 

@@ -84,6 +84,11 @@ def _rows(widget, box, colour):
             yield Text(place, text.replace("\n", " "), widget.font_size, colour, "right" if x < 0 else "left", "center")
 
 
+def shown_text(owner):
+    """What a widget shows of its text: a label shows str() of what it was given."""
+    return owner.shown() if hasattr(owner, "shown") else owner.getText()
+
+
 def _shapes(widget, origin):
     box, look, owner = _box(widget, origin), widget.look, widget.owner
     colour = look.get("foregroundColor", "#00f2f4f8")[3:]
@@ -92,8 +97,8 @@ def _shapes(widget, origin):
         yield Image(box, widget.picture)
     elif hasattr(owner, "page"):
         yield from _rows(widget, box, colour)
-    elif hasattr(owner, "getText") and owner.getText():
-        text = owner.getText().split("\n", getattr(owner, "first_line", 0))[-1]
+    elif hasattr(owner, "getText") and shown_text(owner):
+        text = shown_text(owner).split("\n", getattr(owner, "first_line", 0))[-1]
         yield Text(box, text, widget.font_size, colour, look.get("halign", "left"), look.get("valign", "top"),
                    widget.wraps, look.get("font", "").startswith("Console"))
 

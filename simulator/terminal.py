@@ -12,13 +12,15 @@ import time
 import tty
 
 from . import render, scene
+from .receiver import BREAK, LONG, LONG_PRESS, MAKE, REPEAT
 
 SPECIAL_KEYS = {
     "\r": "ok", "\n": "ok", "\x1b": "exit", "\x1b[A": "up", "\x1b[B": "down", "\x1b[C": "right", "\x1b[D": "left",
     "\x1b[5~": "pageup", "\x1b[6~": "pagedown",
 }
-LETTER_KEYS = {"m": "menu", "i": "info", "r": "red", "g": "green", "y": "yellow", "b": "blue", "t": "tv", "s": "stop"}
-KEY_LINE = "Enter OK  Esc EXIT  m MENU  i INFO  r g y b colours  t TV  s STOP  p photo  q quit"
+LETTER_KEYS = {"m": "menu", "i": "info", "r": "red", "g": "green", "y": "yellow", "b": "blue", "t": "tv", "s": "stop",
+               "+": "channelup", "-": "channeldown"}
+KEY_LINE = "Enter OK  Esc EXIT  m MENU  i INFO  r g y b colours  + - CH  t TV  s STOP  p photo  q quit"
 KEYSTROKE = re.compile(r"\x1b\[[0-9;]*[A-Za-z~]|.", re.DOTALL)
 
 
@@ -34,16 +36,52 @@ def _whole_terminal():
         termios.tcsetattr(sys.stdin, termios.TCSAFLUSH, before)
 
 
-def _handle(receiver, stroke):
+class _Remote:
+    """A terminal tells when a key is typed, never when it is let go. So a key counts as held while
+    the terminal's own repeat of it keeps coming: its first stroke sends make, each further one a
+    repeat (and, a second after the make, the long event once), and the release follows when no
+    stroke of it has come for FIRST_GAP seconds after the first, or GAP after a repeated one. An
+    action that fires on release therefore comes about half a second after a single stroke."""
+
+    FIRST_GAP, GAP = 0.55, 0.15  # longer than a terminal waits before it repeats, and than it repeats
+
+    def __init__(self, receiver):
+        self.receiver, self.key = receiver, None
+
+    def stroke(self, key):
+        now = time.monotonic()
+        if key != self.key:
+            self.release()
+            self.key, self.since, self.long, self.repeated = key, now, False, False
+            self.receiver.key(key, MAKE)
+        else:
+            self.repeated = True
+            self.receiver.key(key, REPEAT)
+            if not self.long and now - self.since >= LONG_PRESS / 1000:
+                self.long = True
+                self.receiver.key(key, LONG)
+        self.last = now
+
+    def tick(self):
+        if self.key is not None and time.monotonic() - self.last > (self.GAP if self.repeated else self.FIRST_GAP):
+            self.release()
+
+    def release(self):
+        if self.key is not None:
+            key, self.key = self.key, None
+            self.receiver.key(key, BREAK)
+
+
+def _handle(receiver, remote, stroke):
     keyboard = receiver.screen if hasattr(receiver.screen, "set_text") else None
     if stroke in SPECIAL_KEYS:
-        receiver.press(SPECIAL_KEYS[stroke])
+        remote.stroke(SPECIAL_KEYS[stroke])
     elif keyboard is not None and stroke in "\x7f\b":
         keyboard.set_text(keyboard.text[:-1])
     elif keyboard is not None and stroke.isprintable():
         keyboard.set_text(keyboard.text + stroke)
     elif stroke in LETTER_KEYS:
-        receiver.press(LETTER_KEYS[stroke])
+        remote.stroke(LETTER_KEYS[stroke])
     elif stroke == "p":
         with open("/var/box/snapshot.svg", "w") as file:
             file.write(receiver.snapshot())
@@ -53,7 +91,7 @@ def _handle(receiver, stroke):
 
 
 def run(receiver):
-    terminal, console, shown = sys.stdout, io.StringIO(), None
+    terminal, console, shown, remote = sys.stdout, io.StringIO(), None, _Remote(receiver)
     with _whole_terminal(), contextlib.redirect_stdout(console), contextlib.suppress(KeyboardInterrupt):
         while True:
             columns, rows = shutil.get_terminal_size()
@@ -70,4 +108,5 @@ def run(receiver):
             receiver.advance(round((time.monotonic() - start) * 1000))
             if typed:
                 for stroke in KEYSTROKE.findall(os.read(sys.stdin.fileno(), 4096).decode(errors="ignore") or "q"):
-                    _handle(receiver, stroke)
+                    _handle(receiver, remote, stroke)
+            remote.tick()

@@ -91,25 +91,43 @@ def text_width(text, font_size):
 
 
 class Picture:
-    """A loaded picture. It keeps its bytes, so its file may change."""
+    """A loaded picture. It keeps its bytes, so its file may change; `size` is what it was decoded for."""
 
-    KINDS = {b"\xff\xd8\xff": "jpeg", b"\x89PNG": "png", b"GIF8": "gif", b"BM": "bmp"}
+    KINDS = {b"\xff\xd8\xff": "jpeg", b"\x89PNG": "png", b"GIF8": "gif", b"BM": "bmp", b"<svg": "svg+xml"}
 
-    def __init__(self, path, kind, content):
-        self.path, self.kind, self.content = path, kind, content
+    def __init__(self, path, kind, content, size=None):
+        self.path, self.kind, self.content, self.size = path, kind, content, size
 
     def __deref__(self):
         return self
 
     @classmethod
-    def load(cls, path):
+    def kind_of(cls, content):
+        if content[:4] == b"RIFF" and content[8:12] == b"WEBP":
+            return "webp"
+        head = content.lstrip()
+        if head.startswith(b"<?xml"):
+            head = head[head.find(b"?>") + 2 :].lstrip()
+        return next((kind for magic, kind in cls.KINDS.items() if head.startswith(magic)), None)
+
+    @classmethod
+    def load(cls, path, kind=None, size=None):
+        """The picture in the file, if it is one (and, given a kind, of that kind)."""
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as file:
                 content = file.read()
-            for magic, kind in cls.KINDS.items():
-                if content.startswith(magic):
-                    return cls(path, kind, content)
+            found = cls.kind_of(content)
+            if found is not None and kind in (None, found):
+                return cls(path, found, content, size)
         return None
+
+
+def loadPNG(path):
+    return Picture.load(mainloop.require_utf8(path, "loadPNG"), "png")
+
+
+def loadJPG(path):
+    return Picture.load(mainloop.require_utf8(path, "loadJPG"), "jpeg")
 
 
 class eWidget:
@@ -167,7 +185,9 @@ class eWidget:
         self.setPixmap(Picture.load(path) or mainloop.fault(f"no picture in {path}"))
 
     def calculateSize(self):
-        return eSize(text_width(self.owner.getText(), self.font_size), self.font_size)
+        owner = self.owner
+        text = owner.shown() if hasattr(owner, "shown") else owner.getText()
+        return eSize(text_width(text, self.font_size), self.font_size)
 
 
 def getDesktop(_number):
@@ -180,18 +200,25 @@ class _Callbacks(list):
 
 
 class ePicLoad:
+    """Decodes a picture by its content, whatever its name, for the size given in setPara; then calls
+    each PictureData callback with one argument, the picture's information text."""
+
     def __init__(self):
         self.PictureData = _Callbacks()
         self.parameters = self._picture = None
 
     def setPara(self, parameters):
-        self.parameters = parameters
+        self.parameters = tuple(parameters)
 
     def startDecode(self, path):
-        self._picture = Picture.load(path)
+        mainloop.require_utf8(path, "ePicLoad.startDecode")
+        size = self.parameters[:2] if self.parameters else None
+        self._picture = Picture.load(path, size=size)
+        self._info = f"{path}\n{self._picture.kind if self._picture else ''}"
         self._timer = eTimer()
-        self._timer.callback = self.PictureData
+        self._timer.callback = [lambda: [callback(self._info) for callback in self.PictureData]]
         self._timer.start(10, True)
+        return 0
 
     def getData(self):
         return self._picture
@@ -199,6 +226,8 @@ class ePicLoad:
 
 class eServiceReference:
     def __init__(self, text_or_type, flags=0, path=""):
+        mainloop.require_utf8(text_or_type, "eServiceReference")
+        mainloop.require_utf8(path, "eServiceReference")
         self.type, self.flags, self.path, self.name = text_or_type, flags, path, ""
         if isinstance(text_or_type, str):
             fields = text_or_type.split(":") + [""]

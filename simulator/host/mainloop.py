@@ -14,11 +14,20 @@ class HostFault(Exception):
     """Something that would take a receiver's interface down."""
 
 
+class TextRefused(HostFault, TypeError):
+    """A str that a host call ending in C++ cannot take, because it does not encode as UTF-8."""
+
+
+def keep(error):
+    """Keeps an error for the driver, once, so that the test fails even if the module swallows it."""
+    if not any(each is error for each in faults):
+        faults.append(error)
+    return error
+
+
 def fault(reason):
     """Raises, and keeps the fault for the driver: a module's handler must not be able to hide it."""
-    error = HostFault(reason)
-    faults.append(error)
-    raise error
+    raise keep(HostFault(reason))
 
 
 def require_loop(what):
@@ -26,15 +35,21 @@ def require_loop(what):
         fault(f"{what} was touched from another thread")
 
 
-def require_text(text):
-    require_loop("a widget")
-    if not isinstance(text, str):
-        fault(f"a widget was given {text!r}, which is no text")
-    try:
-        text.encode()
-    except UnicodeEncodeError:
-        fault(f"a widget was given {text!r}, which is not valid Unicode")
+def require_utf8(text, what):
+    """What every host call that ends in C++ does with a str: a surrogate escape cannot cross."""
+    if isinstance(text, str):
+        try:
+            text.encode()
+        except UnicodeEncodeError:
+            raise keep(TextRefused(f"{what} was given {text!r}, which does not encode as UTF-8")) from None
     return text
+
+
+def require_text(text, what="a widget"):
+    require_loop(what)
+    if not isinstance(text, str):
+        fault(f"{what} was given {text!r}, which is no text")
+    return require_utf8(text, what)
 
 
 def call_soon(step):

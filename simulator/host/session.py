@@ -1,5 +1,6 @@
 """The stack of screens, and the dialogs that are drawn over it."""
 
+import enigma
 import mainloop
 import skin
 from Navigation import Navigation
@@ -11,6 +12,7 @@ class Session:
         self.stack = []
         self.shown_dialogs = []
         self._opening = False
+        self.stuck = False
 
     @property
     def current_dialog(self):
@@ -28,6 +30,13 @@ class Session:
         dialog.doClose()
 
     def open(self, screen_class, *arguments, **keywords):
+        """Ends the turn of the screen on top, then makes the new one.
+
+        If the constructor raises, the first image leaves the screen below without its turn for good, and
+        refuses every later open; the second gives the turn back. Either way the error fails the test.
+        """
+        if self.stuck:
+            raise RuntimeError("modal open are allowed only from a screen which is modal!")
         below = self.current_dialog
         if self._opening or (below is not None and not below.execing):
             mainloop.fault("only the screen on top can open another, and not while it opens or closes")
@@ -36,12 +45,17 @@ class Session:
         self._opening = True
         try:
             screen = self.instantiateDialog(screen_class, *arguments, **keywords)
-            self.stack.append(screen)
-            return screen
+        except Exception as error:
+            mainloop.keep(error)
+            self.stuck = enigma.IMAGE == 1
+            if below is not None and not self.stuck:
+                below.execBegin()
+            raise
         finally:
             self._opening = False
-            if self.stack:
-                self.current_dialog.execBegin()
+        self.stack.append(screen)
+        screen.execBegin()
+        return screen
 
     def openWithCallback(self, callback, screen_class, *arguments, **keywords):
         screen = self.open(screen_class, *arguments, **keywords)

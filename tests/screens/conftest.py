@@ -2,6 +2,7 @@ import importlib
 import os
 import subprocess
 import sys
+import types
 
 import pytest
 from support import MOVIES, FileManager, Movies
@@ -40,13 +41,25 @@ def start(console):
     started = []
 
     def start(**options):
+        """A receiver that is started again finds what the last one wrote as it shut down cleanly."""
+        if started:
+            started[-1].shut_down()
         started.append(Receiver(**options))
         return started[-1]
 
     yield start
     if started:
-        started[-1].settle()
+        started[-1].shut_down()
     assert "background task failed" not in console.text
+
+
+@pytest.fixture
+def boxbranding(monkeypatch):
+    """The image-information module, which neither image installs, for a test that needs it."""
+    installed = types.ModuleType("boxbranding")
+    installed.getImageVersion = lambda: "7.4"
+    monkeypatch.setitem(sys.modules, "boxbranding", installed)
+    return installed
 
 
 @pytest.fixture

@@ -21,6 +21,9 @@ INI = Path("/home/root/.config/rclone/rclone.conf")
 FAVOURITES = Path("/etc/enigma2/zekzizafav.cfg")
 BLUE, WHITE = "\\c000F5FA5", "\\c00??????"
 
+# The receiver image whose host the tests copy, unless a test names another.
+IMAGE = int(os.environ.get("ZEK_IMAGE", "1"))
+
 HOSTILE_NAMES = ["a'; touch x; '", '$(touch x) `touch x` "', "line\nfeed", "-rf", "čaj \udce9"]
 
 

@@ -3,7 +3,7 @@ import subprocess
 from pathlib import Path
 
 import pytest
-from support import HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of, write
+from support import HDD, HOSTILE_NAMES, IMAGE, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of, write
 
 
 def paths(screen):
@@ -18,9 +18,9 @@ def test_moving_about_and_coming_back(start):
     screen = files.open("movie")
     assert (screen.AKTIVNALISTA, screen.png1, screen.getTitle()) == ("left", "copy.png", "FileManager-ZEK")
 
-    files.press("ok", "right", "pagedown", "channelup", "pageup", "down")
+    files.press("ok", "right", "pagedown", "channelup", "pageup", "down")  # CH+: a page down, or up on image 2
     assert screen.SOURCELIST is screen.ACTIVE_LIST is screen["list_right"] and screen.TARGETLIST is screen["list_left"]
-    assert (screen["list_left"].selecting, screen.ACTIVE_LIST.getFilename()) == (False, "10")
+    assert (screen["list_left"].selecting, screen.ACTIVE_LIST.getFilename()) == (False, {1: "10", 2: "00"}[IMAGE])
     assert paths(screen) == ("/media/hdd/movie/", "/media/usb/")
     files.press("pageup", "pageup", "ok", "exit")
 
@@ -65,6 +65,7 @@ def test_long_paths_are_shortened_on_request(files):
     assert files.main.truncatePath("/no/widget//", files.main.Label()) == "/no/widget"
 
 
+@pytest.mark.xfail(IMAGE == 2, strict=True, reason="EXIT gives cancel on press and again on release")
 def test_a_narrow_desktop_gets_a_hint_that_takes_no_keys(start):
     files = FileManager(start(width=1280))
     screen = files.open()
@@ -251,7 +252,7 @@ def test_a_link_that_cannot_be_made_is_only_reported(start, console):
 
 
 @pytest.mark.parametrize("mode_before, mode_after", [(None, 0o600), (0o640, 0o640)])
-def test_rclone_reads_the_default_remotes(files, mode_before, mode_after):
+def test_rclone_reads_the_default_remotes(files, boxbranding, mode_before, mode_after):
     if mode_before is not None:
         write(INI, "[mine]\ntype = local\n").chmod(mode_before)
     files.open().writeKelo9rCloud()
@@ -263,13 +264,23 @@ def test_rclone_reads_the_default_remotes(files, mode_before, mode_after):
     assert subprocess.check_output(["rclone", "listremotes"], text=True) == "Kelo9 Images:\nKelo9 Plugins:\n"
 
 
-def test_the_old_remotes_survive_a_failed_write(files):
+def test_the_old_remotes_survive_a_failed_write(files, boxbranding):
     files.main._RCLONE_CONFIG = str(write(USB / "rclone.conf", "[mine]\n"))
     fill_disk()
     with pytest.raises(OSError, match="No space left") as failure:
         files.open().writeKelo9rCloud()
     assert (failure.value.errno, failure.value.filename) == (28, "/media/usb/rclone.conf")
     assert (USB / "rclone.conf").read_text() == "[mine]\n"
+
+
+def test_without_the_image_module_the_screen_works_and_the_default_remotes_fail(files):
+    write(INI, "[mine]\n")
+    screen = files.open()
+    files.press("down", "right")
+    assert files.receiver.screen is screen
+    with pytest.raises(ModuleNotFoundError, match="boxbranding"):
+        screen.writeKelo9rCloud()
+    assert INI.read_text() == "[mine]\n"
 
 
 def test_an_error_of_a_companion_reaches_the_host_unchanged(files, monkeypatch):

@@ -40,7 +40,6 @@ def test_loading_tells_whether_the_skins_fit(start, console, width, verdict):
 
 @pytest.mark.parametrize("name, lacking, error", [
     (MODULES[0], "Plugins/SystemPlugins/DevoZorozavIZI/skin/zekmediainfo_1080.xml", FileNotFoundError),
-    (MODULES[0], "boxbranding.py", ModuleNotFoundError),
     (MODULES[1], "Plugins/Extensions/ZIZaZEK/skin/ZIDurirPerson.xml", FileNotFoundError),
     (MODULES[1], "Plugins/Extensions/ZIZaZEK/trailer.py", ImportError),
     (MODULES[2], "subtitles/utilities.py", ModuleNotFoundError),

@@ -4,10 +4,11 @@ import base64
 import contextlib
 import shutil
 import threading
+from pathlib import Path
 from xml.etree import ElementTree
 
 import pytest
-from support import HDD, MANAGER, FileManager, module, write
+from support import HDD, MANAGER, FileManager, module, png, write
 
 from simulator import samples
 
@@ -245,3 +246,177 @@ def test_a_job_shows_how_far_it_is_until_a_moment_after_its_end(receiver, monkey
     receiver.wait(1000)
     assert shown + [receiver.dialog] == [(dialog, "Copy a: 0 bytes", True), (dialog, "Copy a: done", False), None]
     assert (HDD / "b" / "a").read_text() == "12345"
+
+
+def bind(contexts, names, prio=0, results=None):
+    """A begun key map whose actions note their own names; `results` gives some of them a result."""
+    taken, results = [], results or {}
+
+    def handler(name):
+        return lambda: taken.append(name) or results.get(name)
+
+    keys = module("Components.ActionMap").ActionMap(contexts, {name: handler(name) for name in names}, prio)
+    keys.execBegin()
+    return taken
+
+
+KEY_EVENTS = [  # contexts, actions, what the driver does, the actions taken on image 1 and on image 2
+    (["SetupActions", "ColorActions"], ["cancel", "red", "redlong"], ("press", "red"), ["cancel"], ["cancel"]),
+    (["ColorActions"], ["red", "redlong"], ("hold", "red"), ["red"], ["redlong"]),
+    (["EPGSelectActions", "KeyboardInputActions"], ["nextBouquet", "pageUp"], ("hold", "channelup"),
+     ["nextBouquet"] + ["pageUp"] * 6, ["pageUp"] * 7),
+    (["DirectionActions"], ["left", "leftRepeated", "leftUp"], ("hold", "left"),
+     ["left"] + ["leftRepeated"] * 6 + ["leftUp"], ["left"] * 7),
+    (["MediaPlayerActions"], ["stop", "shift_stop"], ("hold", "stop"), ["shift_stop", "stop"], ["shift_stop"]),
+    (["OkCancelActions", "SetupActions"], ["cancel"], ("press", "exit"), ["cancel"], ["cancel", "cancel"]),
+    (["WizardActions", "SetupActions"], ["info"], ("press", "info"), [], ["info"]),
+]
+
+
+@pytest.mark.parametrize("contexts, names, driven, on_first, on_second", KEY_EVENTS)
+@pytest.mark.parametrize("image", [1, 2])
+def test_a_key_comes_as_events_that_fire_what_each_image_maps(start, contexts, names, driven, on_first, on_second,
+                                                              image):
+    """A hold of 1100 ms: make, repeats from 500 ms every 100 ms, long at 1000 ms, break."""
+    receiver = start(image=image)
+    taken = bind(contexts, names)
+    getattr(receiver, driven[0])(driven[1])
+    assert taken == (on_first if image == 1 else on_second)
+
+
+def test_a_handler_result_decides_whether_the_event_goes_on(receiver):
+    first = bind(["OkCancelActions"], ["ok", "cancel"], prio=-1, results={"ok": 0, "cancel": "yes"})
+    second = bind(["OkCancelActions"], ["ok", "cancel"])
+    receiver.press("ok", "exit")
+    assert (first, second) == (["ok", "cancel"], ["ok"])
+    assert module("Components.ActionMap").ActionMap(["OkCancelActions"], {"ok": lambda: 7}).action(
+        "OkCancelActions", "ok") == 7
+
+
+def test_a_screen_that_a_key_opens_or_uncovers_sees_none_of_its_later_events(receiver):
+    """As on a receiver: a map bound after the key went down takes its repeats and its release as nothing."""
+    taken = []
+
+    def note(what):
+        return lambda: taken.append(what)
+
+    upper = a_screen(__init__=lambda self, session: panel().__init__(self, session, left=note("upper"), OK=note("upper")))
+    lower = receiver.session.open(panel(), left=lambda: receiver.session.open(upper), OK=note("lower"))
+    receiver.hold("left", 700)
+    assert receiver.screen is not lower and taken == []
+    receiver.press("ok")  # the upper one closes on make, and the lower one has its turn before the release
+    assert receiver.screen is lower and taken == []
+
+
+@pytest.mark.parametrize("image", [1, 2])
+def test_a_screen_constructor_that_raises_fails_the_test_and_may_leave_the_session_stuck(start, image):
+    receiver = start(image=image)
+    lower = receiver.session.open(panel())
+    with pytest.raises(Escaped):
+        receiver.session.open(a_screen(__init__=lambda self, session: escape()))
+    receiver.loop.faults.clear()  # it escaped to the test here; a module that swallowed it would fail the test
+    if image == 1:
+        assert not lower.execing
+        with pytest.raises(RuntimeError, match="modal open are allowed only from a screen which is modal!"):
+            receiver.session.open(panel())
+    else:
+        assert lower.execing and receiver.session.open(panel()) is receiver.screen
+
+
+def test_a_swallowed_constructor_error_still_fails(receiver):
+    def open_swallowing():
+        with contextlib.suppress(Escaped):
+            receiver.session.open(a_screen(__init__=lambda self, session: escape()))
+
+    with pytest.raises(Escaped):
+        receiver.loop.call_soon(open_swallowing)
+        receiver.wait(1)
+
+
+def test_a_label_keeps_what_it_is_given_and_shows_none_as_a_word(receiver):
+    screen = receiver.session.open(panel())
+    screen["hint"].setText(None)
+    assert (screen["hint"].getText(), receiver.text().count("None")) == (None, 1)
+
+
+def refused_calls():
+    enigma = module("enigma")
+    return {
+        "a label": lambda text: module("Components.Label").Label(text),
+        "a title": lambda text: module("Screens.Panel").Panel(None).setTitle(text),
+        "a service": lambda text: enigma.eServiceReference(f"4097:0:0:0:0:0:0:0:0:0:{text}:"),
+        "a service's path": lambda text: enigma.eServiceReference(4097, 0, text),
+        "the console": lambda text: module("Screens.Console").Console(None, cmdlist=[f"ls {text}"]),
+        "the picture decoder": lambda text: enigma.ePicLoad().startDecode(text),
+        "loadPNG": enigma.loadPNG,
+        "loadJPG": enigma.loadJPG,
+        "LoadPixmap": module("Tools.LoadPixmap").LoadPixmap,
+    }
+
+
+def test_every_call_that_ends_in_native_code_refuses_a_text_that_is_not_utf_8(receiver):
+    for name, call in refused_calls().items():
+        with pytest.raises(TypeError, match="does not encode as UTF-8"):
+            call("/media/hdd/\udce9.png")
+        with pytest.raises(TypeError):
+            receiver.wait(1)  # and a module that swallows it fails the test all the same
+
+
+NAMES = ["a.png", "a.jpg", "a.svg", "IMG_0001.JPG", "a.jpeg", "b.PNG", "a.gif", "a.webp", "a"]
+
+
+@pytest.mark.parametrize("image, loads", [(1, {"a.png", "a.jpg", "a.svg"}), (2, {"a.png", "a.jpg", "a.svg", "a.gif", "a.webp"})])
+def test_load_pixmap_goes_by_the_name_and_the_decoder_by_the_content(start, image, loads):
+    receiver = start(image=image)
+    load_pixmap, picture_loader = module("Tools.LoadPixmap").LoadPixmap, module("enigma").ePicLoad
+    poster = (samples.PICTURES / "lighthouse-poster.jpg").read_bytes()
+    for name in NAMES:
+        content = poster if name.lower().endswith(("jpg", "jpeg")) else png(2, 2)
+        content = b"<svg/>" if name.endswith("svg") else b"GIF89a" if name.endswith("gif") else content
+        content = b"RIFF0000WEBPVP8 " if name.endswith("webp") else content
+        path = write(HDD / name, content)
+        if name in loads:
+            assert load_pixmap(str(path), cached=True).content == content
+            assert load_pixmap(str(write(HDD / "x" / name, b"not a picture"))) is None
+        else:
+            with pytest.raises(Exception, match="^Neither .png nor .jpg nor .svg, please fix file extension$"):
+                load_pixmap(str(path))
+        decoder, calls = picture_loader(), []
+        decoder.PictureData.get().append(lambda *arguments: calls.append(len(arguments)))
+        decoder.setPara((300, 200, 1, 1, True, 1, "#00000000"))
+        decoder.startDecode(str(path))
+        receiver.wait(20)
+        assert (calls, decoder.getData().content, decoder.getData().size) == ([1], content, (300, 200))
+    with pytest.raises(TypeError) if image == 1 else contextlib.nullcontext():
+        assert load_pixmap(str(HDD / "a.jpeg"), autoDetect=True).kind == "jpeg"
+
+
+def test_a_setting_is_kept_in_memory_until_the_settings_are_written(start):
+    start()
+    config = module("Components.config")
+    config.config.plugins.kept = config.ConfigText("")
+    setting = config.config.plugins.kept
+    setting.value = "čaj"
+    setting.save()
+    settings = Path("/etc/enigma2/settings")
+    assert not settings.exists()
+    config.configfile.save()
+    written = settings.read_bytes()
+    assert "čaj".encode() in written
+    setting.value = "\udce9"
+    setting.save()
+    with pytest.raises(UnicodeEncodeError):
+        config.configfile.save()
+    assert settings.read_bytes() == written
+    setting.value = "tea"
+    setting.save()
+    start()  # after a clean shutdown of the last one
+    config = module("Components.config")
+    config.config.plugins.kept = config.ConfigText("")
+    assert config.config.plugins.kept.value == "tea"
+
+
+def test_no_image_module_unless_a_test_installs_one(receiver, request):
+    with pytest.raises(ModuleNotFoundError):
+        module("boxbranding")
+    assert request.getfixturevalue("boxbranding").getImageVersion() == module("boxbranding").getImageVersion()

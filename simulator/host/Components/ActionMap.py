@@ -3,12 +3,25 @@ import mainloop
 
 
 class ActionMap:
-    def __init__(self, contexts, actions, priority=0):
-        for context in set(contexts) - set(keymap.CONTEXTS):
+    """Binds its contexts at its priority, `prio`, while it is enabled and its screen has its turn."""
+
+    def __init__(self, contexts=None, actions=None, prio=0):
+        contexts, actions = contexts or [], actions or {}
+        for context in set(contexts) - set(keymap.contexts()):
             mainloop.fault(f"there is no key context {context!r}")
-        self.contexts, self.actions, self.priority = contexts, actions, priority
+        self.contexts, self.actions, self.prio = contexts, actions, prio
         self.enabled = True
         self.begun = False
+        undefined = set(actions) - keymap.offered(contexts)
+        if undefined:
+            print(f"Undefined action(s) in {', '.join(contexts)}: {', '.join(sorted(undefined))}")
+
+    def action(self, context, action):
+        """1 if the map has the action (a handler's own result if it gives one that is not None), else 0."""
+        if action not in self.actions:
+            return 0
+        result = self.actions[action]()
+        return 1 if result is None else result
 
     def _change(self, enabled, begun):
         mainloop.require_loop("a key map")

@@ -7,7 +7,12 @@ class Label(GUIComponent):
         self.setText(text)
 
     def setText(self, text):
-        self.text = mainloop.require_text("" if text is None else text)
+        """Keeps the value as it is given. It is shown as str() of it, so None shows as "None"."""
+        mainloop.require_loop("a widget")
+        self.text = text if text is None else mainloop.require_text(text)
 
     def getText(self):
         return self.text
+
+    def shown(self):
+        return str(self.text)

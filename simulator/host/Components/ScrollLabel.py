@@ -15,8 +15,8 @@ class ScrollLabel(Label):
         self.first_line = max(self.first_line - self._page(), 0)
 
     def pageDown(self):
-        if self.first_line + self._page() <= self.text.count("\n"):
+        if self.first_line + self._page() <= self.shown().count("\n"):
             self.first_line += self._page()
 
     def lastPage(self):
-        self.first_line = max(self.text.count("\n") + 1 - self._page(), 0)
+        self.first_line = max(self.shown().count("\n") + 1 - self._page(), 0)

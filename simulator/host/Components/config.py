@@ -1,13 +1,17 @@
-"""The settings tree. What is saved comes back at the host's next start."""
+"""The settings tree. A setting's `save()` keeps its value in memory; `configfile.save()` writes them all."""
 
 import json
+import os
 from pathlib import Path
 
 _FILE = Path("/etc/enigma2/settings")
+_saved = {}  # key: value, what the settings file held at start and what save() has kept since
 
 
-def _saved():
-    return json.loads(_FILE.read_text()) if _FILE.exists() else {}
+def _load():
+    _saved.clear()
+    if _FILE.exists():
+        _saved.update(json.loads(_FILE.read_text(encoding="utf-8")))
 
 
 class ConfigElement:
@@ -18,7 +22,7 @@ class ConfigElement:
 
     def attach(self, key):
         self.key = key
-        self.value = _saved().get(key, self.value)
+        self.value = _saved.get(key, self.value)
 
     def getValue(self):
         return self.value
@@ -27,7 +31,7 @@ class ConfigElement:
         self.value = value
 
     def save(self):
-        _FILE.write_text(json.dumps(_saved() | {self.key: self.value}, indent=1))
+        _saved[self.key] = self.value
 
 
 class ConfigText(ConfigElement):
@@ -55,6 +59,18 @@ class ConfigSubsection:
         vars(self)[name] = entry
 
 
+class _ConfigFile:
+    def save(self):
+        """Writes every saved setting as UTF-8, beside the file and then over it. A value that does not
+        encode raises UnicodeEncodeError, and the file stays as it was."""
+        content = json.dumps(_saved, indent=1, ensure_ascii=False).encode("utf-8")
+        beside = _FILE.with_name(_FILE.name + ".writing")
+        beside.write_bytes(content)
+        os.replace(beside, _FILE)
+
+
+configfile = _ConfigFile()
+_load()
 config = ConfigSubsection()
 config.attach("config")
 config.plugins = ConfigSubsection()

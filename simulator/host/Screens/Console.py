@@ -1,6 +1,7 @@
 import subprocess
 import threading
 
+import mainloop
 from enigma import eTimer
 from Screens.Panel import Panel, panel_skin
 
@@ -11,6 +12,8 @@ class Console(Panel):
     skin = panel_skin(1700, 900, font=28)
 
     def __init__(self, session, title="Console", cmdlist=(), finishedCallback=None, closeOnSuccess=False):
+        for command in cmdlist:
+            mainloop.require_utf8(command, "the console's command")
         Panel.__init__(self, session, title, hint="Running...", ok=self.leave, cancel=self.leave)
         self.commands, self.finishedCallback, self.closeOnSuccess = cmdlist, finishedCallback, closeOnSuccess
         self.output = bytearray()

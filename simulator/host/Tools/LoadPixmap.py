@@ -1,5 +1,24 @@
+import enigma
+import mainloop
 from enigma import Picture
 
+# By the last characters of the name, letter case counting.
+LOADERS = {1: {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}}
+LOADERS[2] = LOADERS[1] | {".gif": "gif", ".webp": "webp"}
 
-def LoadPixmap(path, desktop=None, cached=False):
-    return Picture.load(path)
+
+def LoadPixmap(path, desktop=None, cached=False, **options):
+    """Picks the loader by the name; None if the content is not what that loader reads."""
+    auto_detect = options.pop("autoDetect", False) if enigma.IMAGE == 2 else False
+    if options:
+        raise TypeError(f"LoadPixmap() got an unexpected keyword argument {next(iter(options))!r}")
+    mainloop.require_utf8(path, "LoadPixmap")
+    if auto_detect:
+        return Picture.load(path)
+    if path.endswith("."):  # the colours and the transparency in two files
+        colours, alpha = Picture.load(path + "rgb.jpg", "jpeg"), Picture.load(path + "a.png", "png")
+        return colours if alpha is not None else None
+    kind = next((kind for suffix, kind in LOADERS[enigma.IMAGE].items() if path.endswith(suffix)), None)
+    if kind is None:
+        raise Exception("Neither .png nor .jpg nor .svg, please fix file extension")
+    return Picture.load(path, kind)

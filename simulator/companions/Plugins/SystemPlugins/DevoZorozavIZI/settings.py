@@ -1,6 +1,6 @@
 import os
 
-from Components.config import ConfigSelection, ConfigSubsection, ConfigText, ConfigYesNo, config
+from Components.config import ConfigSelection, ConfigSubsection, ConfigText, ConfigYesNo, config, configfile
 from Components.MenuList import MenuList
 from Screens.Panel import Panel, panel_skin
 
@@ -48,3 +48,4 @@ class ZEKconfig(Panel):
         _label, element = self["body"].getCurrent()
         element.value = element.choices[(element.choices.index(element.value) + step) % len(element.choices)]
         element.save()
+        configfile.save()

@@ -1,2 +1,0 @@
-def getImageVersion():
-    return "7.4"
