@@ -8,7 +8,7 @@ from pathlib import Path
 from xml.etree import ElementTree
 
 import pytest
-from support import HDD, MANAGER, FileManager, module, png, write
+from support import HDD, MANAGER, MOVIES, FileManager, Movies, module, png, write
 
 from simulator import samples
 
@@ -420,3 +420,27 @@ def test_no_image_module_unless_a_test_installs_one(receiver, request):
     with pytest.raises(ModuleNotFoundError):
         module("boxbranding")
     assert request.getfixturevalue("boxbranding").getImageVersion() == module("boxbranding").getImageVersion()
+
+
+@pytest.mark.parametrize("image", [1, 2])
+def test_red_and_ch_plus_act_as_the_readme_tells(start, image):
+    """RED gives SetupActions' cancel, which closes the file manager and the movie screens. Held, CH+
+    in the file manager gives EPGSelectActions' nextBouquet once and KeyboardInputActions' pageUp on each
+    repeat on the first image, and pageUp every time on the second."""
+    receiver = start(image=image)
+    for number in range(60):
+        write(HDD / f"{number:02}")
+    files = FileManager(receiver)
+    screen = files.open("30")
+    pane, before = screen.ACTIVE_LIST, screen.ACTIVE_LIST.index
+    receiver.hold("channelup", 700)  # make, and repeats at 500 and 600 ms
+    pages = {1: +1 - 2, 2: -3}[image]
+    assert pane.index == before + pages * pane.page_size()
+    files.press("red")
+    receiver.wait(1)
+    assert receiver.screen is None
+    movies = Movies(receiver, module(f"{MOVIES}.plugin"))
+    for opened in (lambda: movies.search("lighthouse"), lambda: movies.open_title("tt9000003")):
+        assert opened() is not None
+        movies.do("red")
+        assert movies.stack == []
