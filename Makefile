@@ -1,6 +1,6 @@
 # A thin front on the CMake presets. Each target installs what it lacks.
 
-.PHONY: build run test test-sanitize test-arm build-arm lint bench snapshots clean
+.PHONY: build run test test-sanitize test-arm build-arm lint fuzz build-fuzz bench snapshots clean
 .NOTPARALLEL:
 
 configure = @mkdir -p build && cmake --preset $(1) --log-level=WARNING $(2) >build/$(1).log
@@ -34,9 +34,21 @@ test-arm: build-arm
 	@ctest --preset arm
 
 lint:
-	@tools/setup base lint
+	@tools/setup base lint fuzz
 	$(call configure,release,$(native))
+	$(call configure,fuzz,$(native))
 	@tools/lint
+
+build-fuzz:
+	@tools/setup base fuzz
+	$(call configure,fuzz,$(native))
+	@cmake --build --preset fuzz
+
+# `make fuzz SECONDS=600 SEED=1` replays what is kept, then fuzzes every target at once that long.
+SECONDS ?= 60
+SEED ?= 0
+fuzz: build-fuzz
+	@fuzz/run build/fuzz $(SECONDS) $(SEED)
 
 bench: build build-arm
 	@tools/setup bench

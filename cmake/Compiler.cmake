@@ -15,7 +15,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LES
   add_compile_options(-Wno-restrict)
 endif()
 
-if(ZEK_DEVELOPMENT)
+if(ZEK_DEVELOPMENT OR ZEK_FUZZ)
   add_compile_options(-Werror)
 endif()
 
