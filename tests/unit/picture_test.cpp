@@ -6,6 +6,9 @@
 // clang-format off: it needs <cstdio> first.
 #include <jpeglib.h>
 // clang-format on
+#include <png.h>
+
+#include <functional>
 
 #include "system/file.h"
 #include "system/picture/jpeg.h"
@@ -27,20 +30,23 @@ struct JpegKind {
   bool progressive = false;
 };
 
-// Red grows to the right and blue downwards, so that a misplaced plane shows.
+// Red grows to the right and blue downwards, so that a misplaced plane shows. Each sample is
+// taken at its pixel's centre, so that any scaling of the ramp is the ramp again.
+double ramp(int at, int length) { return 255 * (at + 0.5) / length; }
+
 Plane gradient(Size size) {
   Plane plane(size, kRgbaChannels);
   for (int y = 0; y < size.height; ++y) {
     std::uint8_t* sample = plane.row(y);
     for (int x = 0; x < size.width; ++x) {
-      for (const int value : {255 * x / size.width, 100, 255 * y / size.height, 255})
-        *sample++ = value;
+      for (const double value : {ramp(x, size.width), 100.0, ramp(y, size.height), 255.0})
+        *sample++ = static_cast<std::uint8_t>(value);
     }
   }
   return plane;
 }
 
-void writeJpeg(const char* path, Size size, const JpegKind& kind) {
+void writeJpeg(const char* path, Size size, const JpegKind& kind, bool metadata = true) {
   std::FILE* file = std::fopen(path, "wb");
   jpeg_error_mgr errors{};
   jpeg_compress_struct codec{};
@@ -50,16 +56,19 @@ void writeJpeg(const char* path, Size size, const JpegKind& kind) {
   codec.image_width = size.width;
   codec.image_height = size.height;
   codec.input_components = kRgbaChannels;
-  codec.in_color_space = JCS_EXT_RGBA;
+  // Ink is stored inverted, as it is in the files that Adobe's marker announces, so that the
+  // gradient's red, green, blue and a white key make its colours.
+  const bool ink = kind.colours == JCS_CMYK || kind.colours == JCS_YCCK;
+  codec.in_color_space = ink ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_set_defaults(&codec);
   jpeg_set_colorspace(&codec, kind.colours);
   codec.comp_info[0].h_samp_factor = kind.across;
   codec.comp_info[0].v_samp_factor = kind.down;
   if (kind.progressive) jpeg_simple_progression(&codec);
   jpeg_start_compress(&codec, TRUE);
-  const std::vector<JOCTET> metadata(60000, 0xFF);
-  for (int i = 0; i < 3; ++i)
-    jpeg_write_marker(&codec, JPEG_APP0 + 1, metadata.data(), metadata.size());
+  const std::vector<JOCTET> filler(60000, 0xFF);
+  for (int i = 0; metadata && i < 3; ++i)
+    jpeg_write_marker(&codec, JPEG_APP0 + 1, filler.data(), filler.size());
   const Plane source = gradient(size);
   for (int y = 0; y < size.height; ++y) {
     JSAMPROW row = source.row(y);
@@ -74,16 +83,72 @@ void writePng(const char* path, Size size) {
   encodePng(gradient(size), File(path, O_WRONLY | O_CREAT | O_TRUNC, 0644));
 }
 
-// The mean distance of the samples from the gradient, in colour or in grey.
-double errorOf(const Plane& picture, bool grey) {
+struct PngKind {
+  const char* name;
+  int colours = PNG_COLOR_TYPE_RGB;
+  int depth = 8;
+  bool interlaced = false;
+};
+
+bool isGrey(const PngKind& kind) {
+  return kind.colours == PNG_COLOR_TYPE_PALETTE || (kind.colours & PNG_COLOR_MASK_COLOR) == 0;
+}
+
+double lumaOf(const std::uint8_t* rgb) { return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]; }
+
+// The gradient in any of the format's kinds. The palette is a ramp of greys.
+void writePng(const char* path, Size size, const PngKind& kind) {
+  std::FILE* file = std::fopen(path, "wb");
+  png_structp codec = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(codec);
+  png_init_io(codec, file);
+  png_set_IHDR(codec, info, size.width, size.height, kind.depth, kind.colours,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> greys(256);
+  for (int i = 0; i < 256; ++i) greys[i] = {png_byte(i), png_byte(i), png_byte(i)};
+  if (kind.colours == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(codec, info, greys.data(), 256);
+  png_write_info(codec, info);
+  const bool grey = isGrey(kind);
+  const bool alpha = (kind.colours & PNG_COLOR_MASK_ALPHA) != 0;
+  const Plane source = gradient(size);
+  std::vector<std::vector<png_byte>> rows(size.height);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      const std::uint8_t* rgba = source.row(y) + std::ptrdiff_t{x} * kRgbaChannels;
+      std::vector<int> samples(rgba, rgba + 3);
+      if (grey) samples = {static_cast<int>(lumaOf(rgba))};
+      if (alpha) samples.push_back(255);
+      for (const int sample : samples) {
+        if (kind.depth == 16) rows[y].push_back(sample);
+        rows[y].push_back(sample);
+      }
+    }
+  }
+  for (int pass = png_set_interlace_handling(codec); pass > 0; --pass) {
+    for (auto& row : rows) png_write_row(codec, row.data());
+  }
+  png_write_end(codec, info);
+  png_destroy_write_struct(&codec, &info);
+  std::fclose(file);
+}
+
+// The mean distance of the samples, in colour or in grey, from those of the source's gradient at
+// the same place, which is the source's ramp stretched and held at its ends.
+double errorOf(const Plane& picture, Size source, bool grey) {
   const auto [width, height] = picture.size();
-  const Plane ideal = gradient(picture.size());
+  const auto sampled = [](int at, int length, int from) {
+    const double centre = (at + 0.5) * from / length - 0.5;
+    return 255 * (std::clamp(centre, 0.0, from - 1.0) + 0.5) / from;
+  };
   double sum = 0;
   for (int y = 0; y < height; ++y) {
-    for (int at = 0; at < width * kRgbaChannels; at += kRgbaChannels) {
-      const std::uint8_t* rgb = ideal.row(y) + at;
-      const double luma = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
-      for (int i = 0; i < 3; ++i) sum += std::abs(picture.row(y)[at + i] - (grey ? luma : rgb[i]));
+    for (int x = 0; x < width; ++x) {
+      const std::array<std::uint8_t, 3> rgb{
+          static_cast<std::uint8_t>(sampled(x, width, source.width)), 100,
+          static_cast<std::uint8_t>(sampled(y, height, source.height))};
+      const std::uint8_t* sample = picture.row(y) + std::ptrdiff_t{x} * kRgbaChannels;
+      for (int i = 0; i < 3; ++i) sum += std::abs(sample[i] - (grey ? lumaOf(rgb.data()) : rgb[i]));
     }
   }
   return sum / (3.0 * width * height);
@@ -91,11 +156,12 @@ double errorOf(const Plane& picture, bool grey) {
 
 class Pictures : public InScratchFolder {
  protected:
-  static void expectResized(const std::string& path, Size size, bool grey = false) {
+  static void expectResized(const std::string& path, Size from, Size size, bool grey = false,
+                            double most = 3) {
     resizePictureFile(path, size);
     const Plane result = path.ends_with(".png") ? decodePng(path) : decodeJpeg(path, size);
     ASSERT_EQ(result.size(), size);
-    EXPECT_LT(errorOf(result, grey), 3);
+    EXPECT_LT(errorOf(result, from, grey), most);
   }
 };
 
@@ -115,26 +181,63 @@ TEST_F(Pictures, EveryKindOfJpegIsScaledUpAndDown) {
     for (const Size source : {Size{185, 277}, Size{225, 320}, Size{801, 1203}, Size{1601, 2001}}) {
       SCOPED_TRACE(kind.name + " from "s + std::to_string(source.width));
       writeJpeg("picture.jpg", source, kind);
-      expectResized("picture.jpg", {225, 320}, kind.colours == JCS_GRAYSCALE);
+      expectResized("picture.jpg", source, {225, 320}, kind.colours == JCS_GRAYSCALE);
     }
   }
 }
 
-TEST_F(Pictures, NoShapeIsTooExtreme) {
-  for (const Size from : std::vector<Size>{{1, 1}, {2, 700}, {700, 3}, {1920, 1080}}) {
-    for (const Size to : {Size{17, 33}, Size{557, 832}, Size{1920, 1080}}) {
-      writeJpeg("picture.jpg", from, {"4:2:0"});
-      resizePictureFile("picture.jpg", to);
-      EXPECT_EQ(decodeJpeg("picture.jpg", to).size(), to);
+TEST_F(Pictures, EveryKindOfPngIsScaledUpAndDown) {
+  const std::vector<PngKind> kinds{
+      {"grey", PNG_COLOR_TYPE_GRAY},
+      {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA},
+      {"palette", PNG_COLOR_TYPE_PALETTE},
+      {"RGB"},
+      {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA},
+      {"RGB, 16 bits", PNG_COLOR_TYPE_RGB, 16},
+      {"grey and alpha, 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+      {"RGB, interlaced", PNG_COLOR_TYPE_RGB, 8, true},
+      {"palette, interlaced", PNG_COLOR_TYPE_PALETTE, 8, true},
+  };
+  for (const PngKind& kind : kinds) {
+    for (const Size source : {Size{185, 277}, Size{801, 1203}}) {
+      SCOPED_TRACE(kind.name + " from "s + std::to_string(source.width));
+      writePng("picture.png", source, kind);
+      expectResized("picture.png", source, {225, 320}, isGrey(kind));
     }
+  }
+}
+
+// Shrinking twenty times and more along one side, and growing from a single pixel. Grown from two
+// or three samples, the filter's ripple takes the colours further from the straight ramp.
+TEST_F(Pictures, NoShapeIsTooExtreme) {
+  struct Shape {
+    Size from;
+    Size to;
+    double error = 3;
+  };
+  const std::vector<Shape> shapes{
+      {{20000, 100}, {557, 832}}, {{100, 7001}, {225, 320}}, {{1280, 720}, {225, 1}},
+      {{1280, 720}, {1, 100}},    {{1280, 720}, {1, 320}},   {{1, 1}, {8192, 1}},
+      {{1, 1}, {1, 8192}},        {{8192, 1}, {1, 1}},       {{1920, 1080}, {1920, 1080}},
+      {{2, 700}, {557, 832}, 25}, {{700, 3}, {17, 33}, 25},
+  };
+  for (const auto& [from, to, error] : shapes) {
+    SCOPED_TRACE(std::to_string(from.width) + "x" + std::to_string(from.height) + " to " +
+                 std::to_string(to.width) + "x" + std::to_string(to.height));
+    writeJpeg("picture.jpg", from, {"4:4:4", JCS_YCbCr, 1, 1}, false);
+    expectResized("picture.jpg", from, to, false, error);
+    writeJpeg("picture.jpg", from, {"4:2:0"}, false);
+    expectResized("picture.jpg", from, to, false, error);
+    writePng("picture.png", from);
+    expectResized("picture.png", from, to, false, error);
   }
 }
 
 TEST_F(Pictures, TheContentTellsTheFormatToReadAndTheNameTheOneToWrite) {
   writePng("png.jpg", {300, 200});
-  expectResized("png.jpg", {557, 832});
+  expectResized("png.jpg", {300, 200}, {557, 832});
   writeJpeg("jpeg.png", {300, 200}, {"4:2:0"});
-  expectResized("jpeg.png", {151, 99});
+  expectResized("jpeg.png", {300, 200}, {151, 99});
 }
 
 TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {

@@ -14,6 +14,8 @@ extern "C" {
 namespace zek::sys {
 namespace {
 
+constexpr int kStagedRows = 16;  // averaged rows, given to libswscale together
+
 SwsContext* newContext(const Scaler::Recipe& recipe) {
   const int method = recipe.filter == Scaler::Filter::lanczos ? SWS_LANCZOS : SWS_AREA;
   const AVPixelFormat format = recipe.channels == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGBA;
@@ -71,11 +73,35 @@ Shelf& shelf() {
 
 }  // namespace
 
+// As the JPEG decoder's reduction: what is left to shrink is at most three times, at least half
+// as many samples again as are wanted.
+Scaler::Boxes::Boxes(int from, int to) : from(from), count(from) {
+  const std::int64_t factor = std::int64_t{2} * from / (std::int64_t{3} * to);
+  if (from == 1) count = 2;
+  if (factor > 1) count = static_cast<int>(from / factor);
+}
+
+int Scaler::Boxes::begin(int box) const {
+  return count > from ? 0 : static_cast<int>(std::int64_t{box} * from / count);
+}
+
+int Scaler::Boxes::end(int box) const {
+  return count > from ? 1 : static_cast<int>(std::int64_t{box + 1} * from / count);
+}
+
 Scaler::Scaler(Size from, Size to, int channels, Filter filter)
-    : recipe_{from, to, channels, filter},
+    : across_(from.width, to.width),
+      down_(from.height, to.height),
+      recipe_{{across_.count, down_.count}, to, channels, filter},
       context_(shelf().take(recipe_), sws_freeContext),
       output_(to, channels),
-      sourceHeight_(from.height) {}
+      staged_(across_.isIdentity() && down_.isIdentity() ? Size{1, 1}
+                                                         : Size{across_.count, kStagedRows},
+              channels) {
+  if (!across_.isIdentity() || !down_.isIdentity()) {
+    sums_.resize(static_cast<std::size_t>(across_.count) * channels);
+  }
+}
 
 // A context left in the middle of a picture is not lent again.
 Scaler::~Scaler() {
@@ -83,7 +109,56 @@ Scaler::~Scaler() {
 }
 
 void Scaler::feed(const Plane& strip) {
-  const int rows = std::min(strip.size().height, sourceHeight_ - fed_);
+  const int rows = std::min(strip.size().height, down_.from - fed_);
+  if (rows <= 0) return;
+  if (sums_.empty()) {
+    scale(strip, rows);
+  } else {
+    average(strip, rows);
+  }
+  fed_ += rows;
+  if (fed_ == down_.from && !isFinished()) throw std::runtime_error("the picture cannot be scaled");
+}
+
+void Scaler::average(const Plane& strip, int rows) {
+  const std::ptrdiff_t channels = recipe_.channels;
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* row = strip.row(y);
+    std::uint64_t* sum = sums_.data();
+    for (int box = 0; box < across_.count; ++box) {
+      const std::uint8_t* end = row + across_.end(box) * channels;
+      for (const std::uint8_t* sample = row + across_.begin(box) * channels; sample < end;) {
+        for (int i = 0; i < channels; ++i) sum[i] += *sample++;
+      }
+      sum += channels;
+    }
+    const int source = fed_ + y;
+    bool emitted = false;
+    for (; nextBox_ < down_.count && down_.end(nextBox_) == source + 1; ++nextBox_) {
+      emit(nextBox_);
+      emitted = true;
+    }
+    if (emitted) std::fill(sums_.begin(), sums_.end(), 0);
+  }
+  scale(staged_, stagedRows_);
+  stagedRows_ = 0;
+}
+
+void Scaler::emit(int box) {
+  if (stagedRows_ == kStagedRows) {
+    scale(staged_, stagedRows_);
+    stagedRows_ = 0;
+  }
+  const std::uint64_t height = down_.end(box) - down_.begin(box);
+  std::uint8_t* sample = staged_.row(stagedRows_++);
+  const std::uint64_t* sum = sums_.data();
+  for (int column = 0; column < across_.count; ++column) {
+    const std::uint64_t area = height * (across_.end(column) - across_.begin(column));
+    for (int i = 0; i < recipe_.channels; ++i) *sample++ = (*sum++ + area / 2) / area;
+  }
+}
+
+void Scaler::scale(const Plane& strip, int rows) {
   if (rows == 0) return;
   // libswscale wants the address of the picture's row 0, and writes only rows that it has not
   // written yet. This is where row 0 would lie if no row had been dropped.
@@ -94,13 +169,11 @@ void Scaler::feed(const Plane& strip) {
   const std::array<const std::uint8_t*, 4> from{strip.row(0)};
   const std::array<int, 4> fromStride{strip.stride()};
   const std::array<int, 4> toStride{output_.stride()};
-  const int made = sws_scale(context_.get(), from.data(), fromStride.data(), fed_, rows, to.data(),
-                             toStride.data());
-  fed_ += rows;
+  const int made = sws_scale(context_.get(), from.data(), fromStride.data(), reduced_, rows,
+                             to.data(), toStride.data());
+  if (made < 0) throw std::runtime_error("the picture cannot be scaled");
+  reduced_ += rows;
   scaled_ += made;
-  if (made < 0 || (fed_ == sourceHeight_ && !isFinished())) {
-    throw std::runtime_error("the picture cannot be scaled");
-  }
 }
 
 void Scaler::drop(int rows) {

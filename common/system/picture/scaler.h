@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "system/picture/plane.h"
 
@@ -10,6 +12,13 @@ namespace zek::sys {
 
 // Scales one plane, strip by strip. Rows that are dropped as they become
 // ready make room for the next, so that little of the output's memory is ever touched.
+//
+// libswscale, given a picture strip by strip, reads before the lines that it holds once a filter
+// spans more than about 256 samples of the source, and a Lanczos filter spans six times the
+// shrink: it would crash on a shrink of some 40 times. Nor does it make a context that grows a
+// single sample into thousands. So whatever shrinks more than the filter needs is first averaged
+// over whole boxes of samples here, as the JPEG decoder's reduction does, and a side of one sample
+// is doubled.
 class Scaler {
  public:
   enum class Filter { lanczos, average };
@@ -30,6 +39,17 @@ class Scaler {
   bool isFinished() const { return scaled_ == output_.size().height; }
   void drop(int rows);
 
+  // How one side of the source is averaged before libswscale sees it: `count` boxes, each of whole
+  // samples, or two of the same sample when the side has only one.
+  struct Boxes {
+    int from = 1;
+    int count = 1;
+    Boxes(int from, int to);
+    bool isIdentity() const { return count == from; }
+    int begin(int box) const;
+    int end(int box) const;
+  };
+
   // What a context of libswscale is made for.
   struct Recipe {
     Size from;
@@ -40,13 +60,24 @@ class Scaler {
   };
 
  private:
+  void average(const Plane& strip, int rows);
+  void emit(int box);
+  void scale(const Plane& strip, int rows);
+
+  Boxes across_;
+  Boxes down_;
   Recipe recipe_;
   std::unique_ptr<SwsContext, void (*)(SwsContext*)> context_;
   Plane output_;
-  int sourceHeight_;
-  int fed_ = 0;
+  int fed_ = 0;      // rows of the source
+  int reduced_ = 0;  // rows given to libswscale
   int scaled_ = 0;
   int dropped_ = 0;
+  // Only when averaging: the sums of the box row being gathered, and averaged rows not yet scaled.
+  std::vector<std::uint64_t> sums_;
+  int nextBox_ = 0;
+  Plane staged_;
+  int stagedRows_ = 0;
 };
 
 }  // namespace zek::sys
