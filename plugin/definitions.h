@@ -11,8 +11,10 @@ void defineZIDurirMoiveInfo();
 void defineZIDurirPerson();
 void defineZIDurirFavorites();
 
+// The module functions, in these groups and in this order.
+void defineTextFunctions();
 void defineEntries();
 void defineHostHooks();
-void defineUtilities();
+void defineDownloadFunctions();
 
 }  // namespace zek::movies

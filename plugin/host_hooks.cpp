@@ -1,8 +1,12 @@
 // Gives the host's event view and programme guide a TV key that searches for the programme, by
 // wrapping their constructors.
+#include <algorithm>
+#include <array>
+
 #include "host/screen.h"
 #include "plugin/definitions.h"
 #include "plugin/guide.h"
+#include "python/interpreter.h"
 
 namespace zek::movies {
 namespace {
@@ -13,37 +17,55 @@ constexpr const char* kKeptGuide = "newEPGSelection__init__";
 
 struct Wrapper {
   const char* name;
-  const char* sign;  // an attribute that only this kind of host class has
   std::vector<const char*> required;
   std::vector<const char*> optional;
 };
 
-Wrapper eventViewWrapper() {
-  return {"EventViewBase__init__", "", {"Event", "Ref"}, {"callback", "similarEPGCB"}};
+const Wrapper kEventViewWrapper{
+    "EventViewBase__init__", {"Event", "Ref"}, {"callback", "similarEPGCB"}};
+
+// Receiver images differ in the guide's constructor.
+const std::vector<Wrapper> kGuideWrappers{
+    {"EPGSelection__init__",
+     {"session", "service"},
+     {"zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB"}},
+    {"EPGSelectionVTi__init__",
+     {"session", "service"},
+     {"zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "isEPGBar", "switchBouquet",
+      "EPGNumberZap", "togglePiP"}},
+    {"EPGSelectionATV__init__",
+     {"session"},
+     {"service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "EPGtype",
+      "StartBouquet", "StartRef", "bouquets"}},
+    {"EPGSelectionPLI__init__",
+     {"session"},
+     {"service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "parent"}},
+};
+
+// An attribute that only one kind of guide has, and its wrapper, in the order in which they are
+// tried. A guide without any of them gets the generic wrapper.
+struct Sign {
+  const char* attribute;
+  const char* wrapper;
+};
+constexpr std::array kGuideSigns{
+    Sign{"setPiPService", "EPGSelectionVTi__init__"},
+    Sign{"togglePIG", "EPGSelectionATV__init__"},
+    Sign{"runPlugin", "EPGSelectionPLI__init__"},
+};
+
+// The event view class that the hooks went into, as a weak reference. The library holds it, which
+// every import of the module shares: a mark in the module would be lost with the module object
+// that a new import makes, and a second install would then wrap the first one's wrappers.
+_object* hookedEventView = nullptr;  // a raw reference: a destructor would run too late
+
+bool isHooked(const py::Object& eventView) {
+  return hookedEventView != nullptr && py::Object::borrow(hookedEventView)().is(eventView);
 }
 
-// Receiver images differ in the guide's constructor. The last variant suits all others.
-std::vector<Wrapper> guideWrappers() {
-  return {
-      {"EPGSelectionVTi__init__",
-       "setPiPService",
-       {"session", "service"},
-       {"zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "isEPGBar", "switchBouquet",
-        "EPGNumberZap", "togglePiP"}},
-      {"EPGSelectionATV__init__",
-       "togglePIG",
-       {"session"},
-       {"service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "EPGtype",
-        "StartBouquet", "StartRef", "bouquets"}},
-      {"EPGSelectionPLI__init__",
-       "runPlugin",
-       {"session"},
-       {"service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "parent"}},
-      {"EPGSelection__init__",
-       "__init__",
-       {"session", "service"},
-       {"zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB"}},
-  };
+void markHooked(const py::Object& eventView) {
+  if (hookedEventView != nullptr) py::Object::steal(hookedEventView);  // dropped at once
+  hookedEventView = py::importFrom("weakref", "ref")(eventView).release();
 }
 
 void addSearchKey(const host::Screen& screen) {
@@ -52,37 +74,62 @@ void addSearchKey(const host::Screen& screen) {
                                         {{"showTv", "searchReturn"}}, std::nullopt));
 }
 
-void defineWrapper(const Wrapper& wrapper, const char* kept) {
-  py::Signature signature{wrapper.name, {"self"}};
-  for (const char* name : wrapper.required) signature.parameters.emplace_back(name);
-  for (const char* name : wrapper.optional) signature.parameters.emplace_back(name, py::Object());
-  py::define(signature, [kept](py::Values values) {
-    py::global(kept).apply(std::vector<py::Argument>(values.begin(), values.end()));
-    addSearchKey(host::Screen(values.front()));
-    return py::Object();
-  });
+// The values are the module that defined the wrapper, the wrapper's own parameters (`own` of them,
+// `self` first), then the other values and the other keywords. The own values go on by position,
+// and the others after them, as they came: images pass further values, such as a parent screen,
+// to their own constructors.
+void constructWrapped(const char* kept, std::size_t own, py::Values values) {
+  const py::Values given = values.subspan(1, own);
+  const py::Object positional = py::Object::list({});
+  for (const py::Object& value : given) positional.append(value);
+  positional.call("extend", values[own + 1]);
+  values[0].attr(kept).applyUnpacked(py::builtin("tuple")(positional), values[own + 2]);
+  addSearchKey(host::Screen(given.front()));
 }
 
-void hook(const py::Object& screenClass, const Wrapper& wrapper, const char* kept) {
-  py::setGlobal(kept, screenClass.attr("__init__"));
-  screenClass.setAttr("__init__", py::asMethod(py::global(wrapper.name)));
-  screenClass.setAttr("searchReturn", py::asMethod(py::global("searchReturn")));
+void defineWrapper(const Wrapper& wrapper, const char* kept) {
+  py::Signature signature{wrapper.name, {"self"}, py::OtherKeywords::collected, true};
+  for (const char* name : wrapper.required) signature.parameters.emplace_back(name);
+  for (const char* name : wrapper.optional) signature.parameters.emplace_back(name, py::Object());
+  const std::size_t own = signature.parameters.size();
+  // The wrapper looks the kept constructor up in the module that defined it, as a `def` would:
+  // that module installed it, whatever later imports have made since.
+  const py::Object module = py::thisModule();
+  py::setGlobal(wrapper.name,
+                py::makeFunctionLikeDef(module.attr("__name__").str(), std::move(signature),
+                                        [kept, own](py::Values values) {
+                                          constructWrapped(kept, own, values);
+                                          return py::Object();
+                                        },
+                                        {module}));
 }
 
 void autostart(const py::Object& /*session*/) {
-  if (py::thisModule().hasAttr(kKeptEventView)) return;  // a wrapper must never wrap itself
-  hook(py::global("EventViewBase"), eventViewWrapper(), kKeptEventView);
+  const py::Object eventView = py::global("EventViewBase");
+  if (isHooked(eventView)) return;
+  py::setGlobal(kKeptEventView, eventView.attr("__init__"));
+  eventView.setAttr("__init__", py::asMethod(py::global(kEventViewWrapper.name)));
+  markHooked(eventView);
+  eventView.setAttr("searchReturn", py::asMethod(py::global("searchReturn")));
+
   const py::Object guide = py::global("EPGSelection");
-  for (const Wrapper& wrapper : guideWrappers()) {
-    if (guide.hasAttr(wrapper.sign)) return hook(guide, wrapper, kKeptGuide);
-  }
+  py::setGlobal(kKeptGuide, guide.attr("__init__"));
+  const auto* const sign = std::ranges::find_if(
+      kGuideSigns, [&](const Sign& each) { return guide.hasAttr(each.attribute); });
+  const char* wrapper = sign != kGuideSigns.end() ? sign->wrapper : kGuideWrappers.front().name;
+  guide.setAttr("__init__", py::asMethod(py::global(wrapper)));
+  guide.setAttr("searchReturn", py::asMethod(py::global("searchReturn")));
 }
 
 void searchReturn(const host::Screen& self) {
   const py::Object& screen = self.object();
-  const std::string name = nameOfEvent(screen.isInstanceOf(py::global("EventViewBase"))
-                                           ? screen.attr("event")
-                                           : GuideList(screen.item("list")).selectedEvent());
+  std::string name;
+  if (screen.isInstanceOf(py::global("EventViewBase"))) {
+    const py::Object event = screen.attr("event");
+    if (event.isTrue()) name = nameOfEvent(event);
+  } else {
+    name = nameOfEvent(GuideList(screen.item("list")).selectedEvent());
+  }
   if (!name.empty()) self.session->open("ZIDurirAutoStart", name);
 }
 
@@ -91,8 +138,8 @@ void searchReturn(const host::Screen& self) {
 void defineHostHooks() {
   py::defineEntry("autostart", autostart, "session");
   py::define("searchReturn", searchReturn, "self");
-  defineWrapper(eventViewWrapper(), kKeptEventView);
-  for (const Wrapper& wrapper : guideWrappers()) defineWrapper(wrapper, kKeptGuide);
+  defineWrapper(kEventViewWrapper, kKeptEventView);
+  for (const Wrapper& wrapper : kGuideWrappers) defineWrapper(wrapper, kKeptGuide);
 }
 
 }  // namespace zek::movies

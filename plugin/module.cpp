@@ -99,9 +99,10 @@ void load() {
 
   py::define("obrisiTMP", obrisiTMP);
   py::define("createTempdir", createTempdir);
+  defineTextFunctions();
   defineEntries();
   defineHostHooks();
-  defineUtilities();
+  defineDownloadFunctions();
 }
 
 }  // namespace

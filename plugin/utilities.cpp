@@ -101,17 +101,20 @@ py::Object buildListWithImage(py::Values values) {
 
 }  // namespace
 
-void defineUtilities() {
+void defineTextFunctions() {
   py::define("findres", findres, "str", "res");
   py::define("listfor", listfor, "str", "list");
   py::define("visak", visak, "list");
+}
+
+void defineDownloadFunctions() {
   py::define("skini_slike", skiniSlike, "list");
   py::define("fetch_url", fetchUrl, "entry");
-  py::define("find_between", findBetween, "text", "start", "end");
 
   py::Signature row{"buildListWithImage", {"image", "par1"}};
   for (int i = 2; i <= kRowValues; ++i) row.parameters.emplace_back("par" + std::to_string(i), "");
   py::define(row, buildListWithImage);
+  py::define("find_between", findBetween, "text", "start", "end");
 }
 
 }  // namespace zek::movies

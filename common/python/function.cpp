@@ -6,6 +6,7 @@
 
 #include "python/error.h"
 #include "python/handle.h"
+#include "python/interpreter.h"
 #include "system/text.h"
 
 namespace zek::py {
@@ -26,13 +27,15 @@ struct Function {
 std::vector<Object> bind(const Signature& signature, std::span<PyObject* const> positional,
                          PyObject* keywords) {
   const std::vector<Parameter>& parameters = signature.parameters;
-  if (positional.size() > parameters.size()) {
+  if (positional.size() > parameters.size() && !signature.collectsOtherValues) {
     refuse(signature, "takes at most " + std::to_string(parameters.size()) + " arguments (" +
                           std::to_string(positional.size()) + " given)");
   }
+  const std::size_t ownValues = std::min(positional.size(), parameters.size());
   std::vector<PyObject*> given(parameters.size());
-  std::ranges::copy(positional, given.begin());
+  std::ranges::copy(positional.first(ownValues), given.begin());
 
+  const Object otherKeywords = Object::dict();
   PyObject* const* keywordValue = positional.data() + positional.size();
   const auto names = keywords != nullptr ? Object::borrow(keywords).as<std::vector<std::string>>()
                                          : std::vector<std::string>();
@@ -44,6 +47,8 @@ std::vector<Object> bind(const Signature& signature, std::span<PyObject* const> 
       }
     } else if (signature.otherKeywords == OtherKeywords::refused) {
       refuse(signature, "got an unexpected keyword argument " + sys::literal(name));
+    } else if (signature.otherKeywords == OtherKeywords::collected) {
+      otherKeywords.setItem(name, Object::borrow(*keywordValue));
     }
     ++keywordValue;
   }
@@ -56,6 +61,12 @@ std::vector<Object> bind(const Signature& signature, std::span<PyObject* const> 
     }
     values.push_back(given[i] != nullptr ? Object::borrow(given[i]) : *parameters[i].fallback);
   }
+  if (signature.collectsOtherValues) {
+    const Object others = Object::list({});
+    for (PyObject* value : positional.subspan(ownValues)) others.append(Object::borrow(value));
+    values.push_back(builtin("tuple")(others));
+  }
+  if (signature.otherKeywords == OtherKeywords::collected) values.push_back(otherKeywords);
   return values;
 }
 
@@ -80,6 +91,51 @@ Object makeFunction(Signature signature, Body body) {
   function.definition = {function.signature.name.c_str(), _PyCFunction_CAST(dispatch),
                          METH_FASTCALL | METH_KEYWORDS, nullptr};
   return Object::steal(PyCFunction_New(&function.definition, boxed.object().pointer()));
+}
+
+Object makeFunctionLikeDef(const std::string& module, Signature signature, Body body,
+                           std::initializer_list<Object> hidden) {
+  const Object names = Object::list({});
+  const Object defaults = Object::list({});
+  for (const Parameter& parameter : signature.parameters) {
+    names.append(parameter.name);
+    if (parameter.fallback) defaults.append(*parameter.fallback);
+  }
+  int flags = CO_OPTIMIZED | CO_NEWLOCALS;
+  if (signature.collectsOtherValues) {
+    names.append("args");
+    flags |= CO_VARARGS;
+  }
+  if (signature.otherKeywords != OtherKeywords::refused) {
+    names.append("kwargs");
+    flags |= CO_VARKEYWORDS;
+  }
+  const std::string name = signature.name;
+  const Object empty =
+      Object::steal(reinterpret_cast<PyObject*>(PyCode_NewEmpty("", name.c_str(), 0)));
+  const Object code = empty.call(
+      "replace", "co_varnames"_a = builtin("tuple")(names), "co_nlocals"_a = names.size(),
+      "co_argcount"_a = signature.parameters.size(), "co_flags"_a = flags);
+
+  // The hidden values are parameters of the function within, without a name to be given by.
+  signature.parameters.insert(signature.parameters.begin(), hidden.size(), Parameter(""));
+  std::vector<Argument> partial{makeFunction(std::move(signature), std::move(body))};
+  partial.insert(partial.end(), hidden.begin(), hidden.end());
+  // A built-in function takes no attributes; a partial does.
+  Object function = importFrom("functools", "partial").apply(partial);
+  function.setAttr("__name__", name);
+  function.setAttr("__qualname__", name);
+  function.setAttr("__module__", module);
+  function.setAttr("__code__", code);
+  const Object defaultValues = defaults.size() != 0 ? builtin("tuple")(defaults) : Object();
+  function.setAttr("__defaults__", defaultValues);
+  function.setAttr("__kwdefaults__", Object());
+  // inspect takes a partial for its function, unless it is told the signature. A function with
+  // the same code has it. The host has loaded inspect already.
+  const Object face =
+      importFrom("types", "FunctionType")(code, Object::dict(), name, defaultValues);
+  function.setAttr("__signature__", importFrom("inspect", "signature")(face));
+  return function;
 }
 
 Object makeCallback(std::string name, std::function<void()> step) {

@@ -25,19 +25,29 @@ struct Parameter {
   std::optional<Object> fallback;
 };
 
-enum class OtherKeywords { refused, ignored };
+// What becomes of the keywords that name no parameter: collected, they come as a dict, the way
+// **kwargs takes them.
+enum class OtherKeywords { refused, ignored, collected };
 
 struct Signature {
   std::string name;
   std::vector<Parameter> parameters;
   OtherKeywords otherKeywords = OtherKeywords::refused;
+  bool collectsOtherValues = false;  // positional values beyond the parameters, as *args takes them
 };
 
-// One value for each parameter, in their order.
+// One value for each parameter, in their order; then the tuple of the other values and the dict
+// of the other keywords, where the signature collects them.
 using Values = std::span<const Object>;
 using Body = std::function<Object(Values)>;
 
 Object makeFunction(Signature signature, Body body);
+
+// The same, for code that inspects it (`inspect.signature`, `__code__.co_varnames`): it shows the
+// face of a `def` with these parameters. The `hidden` values go first to the body, unseen by the
+// callers; a hidden value that refers back to the function makes a cycle that the collector sees.
+Object makeFunctionLikeDef(const std::string& module, Signature signature, Body body,
+                           std::initializer_list<Object> hidden = {});
 
 // A function without parameters, for a thread or a timer.
 Object makeCallback(std::string name, std::function<void()> step);

@@ -51,19 +51,8 @@ void define(const Signature& signature, Body body) {
 }
 
 void defineEntry(const char* name, const std::vector<Parameter>& parameters, Body body) {
-  const Object names = Object::list({});
-  for (const Parameter& parameter : parameters) names.append(parameter.name);
-  names.append("kwargs");
-  const Object empty = Object::steal(reinterpret_cast<PyObject*>(PyCode_NewEmpty("", name, 0)));
-
-  // A built-in function takes no attributes; a partial without arguments does.
-  const Object entry = importFrom("functools", "partial")(
-      makeFunction({name, parameters, OtherKeywords::ignored}, std::move(body)));
-  entry.setAttr("__name__", name);
-  entry.setAttr("__code__",
-                empty.call("replace", "co_varnames"_a = builtin("tuple")(names),
-                           "co_nlocals"_a = names.size(), "co_argcount"_a = parameters.size()));
-  setGlobal(name, entry);
+  setGlobal(name, makeFunctionLikeDef(thisModule().attr("__name__").str(),
+                                      {name, parameters, OtherKeywords::ignored}, std::move(body)));
 }
 
 }  // namespace zek::py

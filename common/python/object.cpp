@@ -121,6 +121,11 @@ Object Object::apply(std::span<const Argument> arguments) const {
   }));
 }
 
+Object Object::applyUnpacked(const Object& values, const Object& keywords) const {
+  return steal(
+      parkingIfEnded([&] { return PyObject_Call(pointer_, values.pointer_, keywords.pointer_); }));
+}
+
 bool Object::isText() const { return PyUnicode_Check(pointer_); }
 bool Object::isTrue() const { return checked(PyObject_IsTrue(pointer_)) != 0; }
 

@@ -89,6 +89,8 @@ class Object {
     return attr(method)(arguments...);
   }
   Object apply(std::span<const Argument> arguments) const;
+  // f(*values, **keywords), given a tuple and a dict.
+  Object applyUnpacked(const Object& values, const Object& keywords) const;
 
   bool is(const Object& other) const { return pointer_ == other.pointer_; }
   bool isNone() const { return is(Object()); }
