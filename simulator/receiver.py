@@ -39,12 +39,13 @@ def _is_working():
 class Receiver:
     """Starts the host afresh; import the modules after this.
 
-    `guide` is one of "plain", "PLI", "ATV" and "VTi". `without` names commands of TOOLS. `image` is
+    `guide` is one of "plain", "PLI", "ATV" and "VTi", by default the image's own; the event view comes
+    with it. `without` names commands of TOOLS. `image` is
     the receiver image whose host behaviour is copied, 1 or 2; by default the one in ZEK_IMAGE, else 1.
     The host's modules read it as `enigma.IMAGE`.
     """
 
-    def __init__(self, width=1920, guide="plain", timer_signals=False, without=(), image=None):
+    def __init__(self, width=1920, guide=None, timer_signals=False, without=(), image=None):
         image = int(os.environ.get("ZEK_IMAGE", "1")) if image is None else image
         if image not in (1, 2):
             raise ValueError("the image is 1 or 2")
@@ -65,7 +66,10 @@ class Receiver:
         enigma.desktop_width, enigma.timers_have_signals = width, timer_signals
         enigma.IMAGE = image
         guides = importlib.import_module("Screens.EpgSelection")
+        guide = guides.IMAGE_GUIDES[image] if guide is None else guide
         guides.EPGSelection = guides.VARIANTS[guide]
+        views = importlib.import_module("Screens.EventView")
+        views.EventViewBase, views.EventViewSimple = views.FORMS[guide]
         self.session = importlib.import_module("session").Session()
 
     def shut_down(self):

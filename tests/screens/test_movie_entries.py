@@ -1,6 +1,9 @@
 """How the movie plug-in hooks into the host, and the functions that it offers."""
 
+import inspect
 import os
+import subprocess
+import textwrap
 from pathlib import Path
 
 import pytest
@@ -80,12 +83,107 @@ def test_tv_in_the_guide_searches_for_the_programme(start, variant, wrapper, las
     assert movies.stack == [guide_class.__name__] * 2
 
 
-def test_tv_in_the_event_view(movies):
-    session, view = movies.receiver.session, module("Screens.EventView").EventViewSimple
+@pytest.mark.parametrize("guide, given", [
+    ("PLI", ("ref", "back", None, "parent")), ("ATV", ("ref", "back", None)),
+    ("plain", ("ref", "back", None, "parent", "Event view")),
+], ids=["five values", "keywords", "further keywords"])
+def test_tv_in_the_event_view(start, guide, given):
+    receiver = start(guide=guide)
+    movies, session, view = Movies(receiver, module(f"{MOVIES}.plugin")), receiver.session, module("Screens.EventView")
     movies.plugin.autostart(session)
-    assert session.open(view, None, None) is movies.do("tv")
-    session.open(view, session.nav.playing.events[2], None)
+    assert session.open(view.EventViewSimple, None, None) is movies.do("tv")
+    shown = session.open(view.EventViewSimple, session.nav.playing.events[2], "ref", "back", **{"parent": "parent"} if len(given) > 3 else {})
+    assert shown.given == given and list(shown).count("youTubeAction") == 1
     assert movies.do("tv").zizaList[0][2] == "tt9000003"
+
+
+WRAPPERS = {
+    "EventViewBase__init__": "Event, Ref, callback=None, similarEPGCB=None",
+    "EPGSelection__init__": "session, service, zapFunc=None, eventid=None, bouquetChangeCB=None, serviceChangeCB=None",
+    "EPGSelectionPLI__init__": "session, service=None, zapFunc=None, eventid=None, bouquetChangeCB=None, serviceChangeCB=None, parent=None",
+    "EPGSelectionATV__init__": "session, service=None, zapFunc=None, eventid=None, bouquetChangeCB=None, serviceChangeCB=None, "
+                               "EPGtype=None, StartBouquet=None, StartRef=None, bouquets=None",
+    "EPGSelectionVTi__init__": "session, service, zapFunc=None, eventid=None, bouquetChangeCB=None, serviceChangeCB=None, "
+                               "isEPGBar=None, switchBouquet=None, EPGNumberZap=None, togglePiP=None",
+}
+
+
+def test_the_wrappers_look_like_the_functions_that_they_stand_for(movies):
+    """Other plug-ins read a constructor's parameters to learn how to call it."""
+    plugin, session = movies.plugin, movies.receiver.session
+    for name, parameters in WRAPPERS.items():
+        wrapper = getattr(plugin, name)
+        assert str(inspect.signature(wrapper)) == f"(self, {parameters}, *args, **kwargs)"
+        assert (wrapper.__code__.co_argcount, wrapper.__code__.co_varnames[-2:]) == (parameters.count(",") + 2, ("args", "kwargs"))
+    plugin.autostart(session)
+    guide = session.open(plugin.EPGSelection, None)
+    assert str(inspect.signature(guide.__init__)) == f"({WRAPPERS[plugin.EPGSelection.__init__.__name__]}, *args, **kwargs)"
+    assert inspect.signature(plugin.EventViewBase.__init__) == inspect.signature(plugin.EventViewBase__init__)
+    view = session.open(module("Screens.EventView").EventViewSimple, None, None)
+    assert vars(plugin.EventViewBase)["__init__"].__get__(view).__code__.co_argcount == 5
+
+
+def test_a_new_import_keeps_the_hooks_of_the_first(receiver):
+    script = textwrap.dedent(f"""
+        import importlib, sys, simulator
+        receiver = simulator.Receiver(guide="ATV")
+        first = importlib.import_module("{MOVIES}.plugin")
+        host = first.EPGSelection.__init__
+        first.autostart(receiver.session)
+        del sys.modules["{MOVIES}.plugin"]
+        second = importlib.import_module("{MOVIES}.plugin")
+        second.autostart(receiver.session, reason=0)
+        assert second is not first and not hasattr(second, "newEPGSelection__init__")
+        assert (first.newEPGSelection__init__, second.EPGSelection.__init__) == (host, first.EPGSelectionATV__init__)
+        guide = receiver.session.open(second.EPGSelection, receiver.session.nav.playing)
+        assert list(guide).count("youTubeAction") == 1
+        receiver.press("down", "tv")
+        print(type(receiver.screen).__name__)
+    """)
+    ended = subprocess.run(["python", "-c", script], capture_output=True, text=True, timeout=300)
+    assert (ended.returncode, ended.stderr, ended.stdout.split()[-1:]) == (0, "", ["ZIDurirAutoStart"])
+
+
+class Falsy:
+    def __bool__(self):
+        return False
+
+    def getEventName(self):
+        return "Salt Road"
+
+
+@pytest.mark.parametrize("event", [None, 0, "", Falsy()], ids=["None", "0", "empty", "false"])
+def test_tv_in_the_event_view_of_no_event(movies, event):
+    movies.plugin.autostart(movies.receiver.session)
+    view = movies.receiver.session.open(module("Screens.EventView").EventViewSimple, None, None)
+    view.event = event
+    assert movies.do("tv") is view
+
+
+FUNCTIONS = [
+    "obrisiTMP", "createTempdir", "findres", "listfor", "visak", "menuPanel", "Plugins", "main", "eventInfoMenu",
+    "movieInfoMenu", "autostart", "searchReturn", "EventViewBase__init__", "EPGSelection__init__",
+    "EPGSelectionVTi__init__", "EPGSelectionATV__init__", "EPGSelectionPLI__init__", "skini_slike", "fetch_url",
+    "buildListWithImage", "find_between",
+]
+
+
+def test_the_functions_come_in_their_order_and_the_guide_is_kept_before_it_is_probed(movies):
+    plugin = movies.plugin
+    assert [name for name in vars(plugin) if name in FUNCTIONS] == FUNCTIONS
+
+    class Unreadable(type):
+        def __getattr__(cls, name):
+            raise RuntimeError(name)
+
+    class Guide(metaclass=Unreadable):
+        def __init__(self, session, service):
+            pass
+
+    plugin.EPGSelection = Guide
+    with pytest.raises(RuntimeError, match="setPiPService"):
+        plugin.autostart(movies.receiver.session)
+    assert plugin.newEPGSelection__init__ is Guide.__init__ and "searchReturn" not in vars(Guide)
 
 
 def test_the_picture_folder_never_costs_another_file(movies):

@@ -47,4 +47,5 @@ class WithPictureInPicture(WithPictureInGraphics):
 
 
 VARIANTS = {"plain": Plain, "PLI": WithPlugins, "ATV": WithPictureInGraphics, "VTi": WithPictureInPicture}
-EPGSelection = Plain
+IMAGE_GUIDES = {1: "PLI", 2: "ATV"}  # the guide that each receiver image has
+EPGSelection = WithPlugins
