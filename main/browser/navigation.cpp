@@ -27,18 +27,24 @@ void ZEKmain::activate(Side side) {
   ACTIVE_LIST = SOURCELIST;
   AKTIVNALISTA = left ? "left" : "right";
   followSelection();
-  showPaths();
+  showPaths(side);
 }
 
-void ZEKmain::showPaths() {
+// Shortened labels are set from the given side, plain ones always from the left.
+void ZEKmain::showPaths(Side first) {
+  const bool truncates = *truncatesPaths;
   const auto show = [&](const FileList& pane, const host::Label& label) {
     const OptionalText folder = pane.getCurrentDirectory();
-    const OptionalText shown =
-        *truncatesPaths ? truncatePath(folder, label).as<OptionalText>() : folder;
+    const OptionalText shown = truncates ? truncatePath(folder, label).as<OptionalText>() : folder;
     label.setText(shown.value_or(""));  // the list of storage devices has no folder to show
   };
-  show(*list_left, *leftPath);
-  show(*list_right, *rightPath);
+  if (truncates && first == Side::right) {
+    show(*list_right, *rightPath);
+    show(*list_left, *leftPath);
+  } else {
+    show(*list_left, *leftPath);
+    show(*list_right, *rightPath);
+  }
 }
 
 void ZEKmain::followSelection() { start_animate(ACTIVE_LIST->getFilename()); }
@@ -73,7 +79,7 @@ void ZEKmain::ok() {
   SOURCELIST->descent();
   doRefresh();
   followSelection();
-  showPaths();
+  showPaths(Side::right);  // whichever side descended
 }
 
 void ZEKmain::doRefresh() {

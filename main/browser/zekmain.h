@@ -115,7 +115,7 @@ class ZEKmain : public DialogScreen {
   // navigation.cpp
   Side activeSide() const;
   void activate(Side side);
-  void showPaths();
+  void showPaths(Side first);
   void followSelection();
 
   // name_label.cpp

@@ -1,3 +1,4 @@
+import itertools
 import os
 import subprocess
 from pathlib import Path
@@ -294,3 +295,19 @@ def test_the_module_takes_the_public_names_of_the_settings_tree(files):
     settings = module("Components.config")
     assert (files.main.config, files.main.ConfigYesNo) == (settings.config, settings.ConfigYesNo)
     assert not hasattr(files.main, "_saved")
+
+
+@pytest.mark.parametrize("truncates, keys, order", [
+    (True, ["right"], ["rightPath", "leftPath"]), (True, ["left"], ["leftPath", "rightPath"]),
+    (True, ["ok"], ["rightPath", "leftPath"]), (False, ["right"], ["leftPath", "rightPath"]),
+    (False, ["ok"], ["leftPath", "rightPath"])])
+def test_the_path_labels_are_set_in_turn(files, truncates, keys, order):
+    (HDD / "movie").mkdir()
+    files.settings.truncatePath.value = truncates
+    screen = files.open("movie")
+    shown = []
+    for name in ("leftPath", "rightPath"):
+        label = screen[name]
+        label.setText = lambda text, name=name, set_text=label.setText: shown.append(name) or set_text(text)
+    files.press(*keys)
+    assert [name for name, _calls in itertools.groupby(shown)] == order  # measuring sets texts too
