@@ -1,18 +1,30 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace zek::files {
 
-// The Python codec for bytes of which the detector gave this verdict.
+// The codec for bytes of which the detector gave this verdict.
 inline std::string codecFor(const std::string& verdict, std::string_view bytes) {
-  // The detector confuses these with their Windows twins, which have letters in this range.
-  const bool hasControls =
-      std::ranges::any_of(bytes, [](unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; });
-  if (hasControls && verdict == "ISO-8859-1") return "cp1252";
-  if (hasControls && verdict == "ISO-8859-2") return "cp1250";
+  // The detector confuses the ISO pages with their Windows twins, which have letters where the ISO
+  // pages have controls (0x80-0x9F). The twin is taken only when it has a letter for every byte:
+  // each leaves a few of that range undefined, and a text with one of them is truly ISO.
+  struct Twin {
+    std::string_view iso;
+    std::string_view windows;
+    std::string_view undefined;
+  };
+  static constexpr std::array kTwins{Twin{"ISO-8859-1", "cp1252", "\x81\x8D\x8F\x90\x9D"},
+                                     Twin{"ISO-8859-2", "cp1250", "\x81\x83\x88\x90\x98"}};
+  const auto isControl = [](unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; };
+  if (const auto* twin = std::ranges::find(kTwins, verdict, &Twin::iso); twin != kTwins.end()) {
+    const bool hasControls = std::ranges::any_of(bytes, isControl);
+    const bool twinDecodes = bytes.find_first_of(twin->undefined) == std::string_view::npos;
+    return hasControls && twinDecodes ? std::string(twin->windows) : verdict;
+  }
   if (verdict == "MAC-CENTRALEUROPE") return "mac_latin2";
   return verdict.empty() ? "utf-8" : verdict;
 }

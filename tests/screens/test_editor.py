@@ -63,6 +63,18 @@ def test_a_text_is_read_in_its_encoding_and_saved_as_utf_8(files, text, encoding
     assert path.read_bytes() == f"new\n{text}".encode()
 
 
+def test_a_latin_text_with_a_control_is_read_whole(files):
+    # 0x81 is a control in ISO-8859-1 and nothing at all in its Windows twin.
+    content = ("Le coeur a ses raisons que la raison ne connaît point, déjà ôté.\n" * 20).encode("latin-1") + b"fin \x81\n"
+    path = write(HDD / "a.txt", content)
+    editor = open_editor(files, path)
+    assert (len(editor.list), editor.list[-1]) == (21, "fin \x81\n")
+    files.press("yellow")
+    files.receiver.type("new")
+    save(files)
+    assert path.read_bytes() == b"new\n" + content.decode("latin-1").encode()
+
+
 VISCII = b"plain line\n" * 1000 + b"Ti\xd1ng Vi\xaet l\xb5 ng\xf4n ng\xdb \n" * 50  # a guess with no codec
 
 
