@@ -3,7 +3,10 @@
 
 #include "main/browser/zekmain.h"
 #include "main/logic/commands.h"
+#include "main/plain_names.h"
 #include "system/errors.h"
+#include "system/file_system.h"
+#include "system/path.h"
 #include "system/process.h"
 
 namespace zek::files {
@@ -21,6 +24,19 @@ std::optional<ArchiveTool> toolFor(const std::string& archive) {
   return std::nullopt;
 }
 
+// The path of a plain link to the archive, beside links to its other volumes.
+std::string linkVolumes(const std::string& archive, const PlainNames& links) {
+  const std::string folder = sys::folderOf(archive);
+  std::vector<std::string> names;
+  sys::attempt([&] { names = sys::listFolder(folder); });  // the archive alone, then
+  std::string first;
+  for (const auto& [name, plain] : plainVolumeNames(sys::baseName(archive), names)) {
+    const std::string link = links.add(sys::joinPath(folder, name), plain);
+    if (first.empty()) first = link;
+  }
+  return first;
+}
+
 }  // namespace
 
 void ZEKmain::previewArchive() {
@@ -36,9 +52,15 @@ void ZEKmain::extractTo(const OptionalText& target) {
 // beforehand, and the command line removes it after a success: that works on a full disk too.
 void ZEKmain::extract(const py::Object& filename, const py::Object& target) {
   sys::attempt([&] {
-    const auto archive = filename.as<std::string>();
+    auto archive = filename.as<std::string>();
     const auto tool = toolFor(archive);
     if (!tool) return;
+    if (*tool == ArchiveTool::unrar && looksLikePattern(archive)) {
+      const auto links = py::Boxed<PlainNames>::make();
+      volumeLinks = links;
+      PlainNames& names = links.value();
+      archive = py::unlocked([&] { return linkVolumes(archive, names); });
+    }
     const std::string unpack = extractCommand(*tool, archive, target.as<std::string>());
     if (!sys::attempt([&] { failureMark = py::Boxed<sys::TemporaryFile>::make("/tmp"); })) {
       return showError(tr("Extraction failed."));
@@ -51,6 +73,7 @@ void ZEKmain::extract(const py::Object& filename, const py::Object& target) {
 }
 
 void ZEKmain::run_after() {
+  if (volumeLinks.exists()) volumeLinks.erase();
   if (isClosed()) return;
   bool failed = false;
   if (failureMark.exists()) {

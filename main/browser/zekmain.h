@@ -8,6 +8,7 @@
 #include "main/dialog_screen.h"
 #include "main/logic/menus.h"
 #include "main/package.h"
+#include "main/plain_names.h"
 #include "system/file.h"
 
 namespace zek::files {
@@ -219,6 +220,7 @@ class ZEKmain : public DialogScreen {
   Attribute<std::string> ipk{this, "ipk"};
   Attribute<Installer> InstallNesto{this, "InstallNesto"};  // "install something"
   Attribute<py::Boxed<sys::TemporaryFile>> failureMark{this, "_zek_failure_mark"};
+  Attribute<py::Boxed<PlainNames>> volumeLinks{this, "_zek_volume_links"};  // for a RAR tool
 };
 
 }  // namespace zek::files

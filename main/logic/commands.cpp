@@ -42,14 +42,17 @@ std::optional<std::string> scriptCommand(const std::string& path) {
   return std::nullopt;
 }
 
+bool looksLikePattern(const std::string& name) {
+  return name.find_first_of("*?[") != std::string::npos;
+}
+
 std::string extractCommand(ArchiveTool tool, const std::string& archive,
                            const std::string& target) {
   const std::string from = shellWord(archive);
   const std::string to = shellWord(target);
   // unzip and 7za take the name for a pattern: "a[1].zip" would unpack a1.zip. Their ways of
   // escaping differ from build to build, so such an archive is opened for them by the shell.
-  const bool isPattern = archive.find_first_of("*?[") != std::string::npos;
-  const std::string exactlyFrom = isPattern ? "/proc/self/fd/3 3<" + from : from;
+  const std::string exactlyFrom = looksLikePattern(archive) ? "/proc/self/fd/3 3<" + from : from;
   switch (tool) {
     case ArchiveTool::unzip:
       return "unzip -o " + exactlyFrom + " -d " + to;
@@ -66,6 +69,26 @@ std::string extractCommand(ArchiveTool tool, const std::string& archive,
     return "(cd " + to + " && 7za x /proc/self/fd/3 -o. -y) 3<" + from;
   }
   return "7za x " + exactlyFrom + " -o" + to + " -y";
+}
+
+std::vector<PlainName> plainVolumeNames(const std::string& archiveName,
+                                        const std::vector<std::string>& folderNames) {
+  const std::string kPlainStem = "archive";
+  std::string stem = archiveName.substr(0, archiveName.rfind('.'));
+  // "name.part1.rar" and its "name.part2.rar" share "name".
+  if (const std::size_t part = stem.rfind(".part"); part != std::string::npos) {
+    const std::string_view number = std::string_view(stem).substr(part + 5);
+    if (!number.empty() && std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; }))
+      stem.erase(part);
+  }
+  std::vector<PlainName> names{{archiveName, kPlainStem + archiveName.substr(stem.size())}};
+  for (const std::string& name : folderNames) {
+    const std::string rest = name.substr(std::min(stem.size(), name.size()));
+    if (name != archiveName && name.starts_with(stem + ".") && !looksLikePattern(rest)) {
+      names.push_back({name, kPlainStem + rest});
+    }
+  }
+  return names;
 }
 
 std::string reportFolder(const std::string& media) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zek::files {
 
@@ -18,7 +19,20 @@ std::optional<std::string> scriptCommand(const std::string& path);
 
 enum class ArchiveTool { unzip, tar, unrar, sevenZip };
 
+// Whether a tool would take this name for a pattern.
+bool looksLikePattern(const std::string& name);
+
 std::string extractCommand(ArchiveTool tool, const std::string& archive, const std::string& target);
+
+// A RAR tool takes the archive's name for a pattern, and finds the next volume of a split archive
+// by the name that it was given. So it is shown plain names, for the archive (the first pair) and
+// for every file of its folder that shares its stem ("a[1].part2.rar", "a[1].r00").
+struct PlainName {
+  std::string name;
+  std::string plain;
+};
+std::vector<PlainName> plainVolumeNames(const std::string& archiveName,
+                                        const std::vector<std::string>& folderNames);
 
 // The folder that gets the report on a media file: its own, or /tmp for a stream.
 std::string reportFolder(const std::string& media);

@@ -1,3 +1,4 @@
+import json
 import os
 import threading
 from pathlib import Path
@@ -410,7 +411,8 @@ def test_the_rows_of_the_archive_menu(files, where, folder):
     assert (folder / f"{where}.txt").exists() if folder else files.message is None
 
 
-@pytest.mark.parametrize("name, other, folder", [("a[1].zip", "a1.zip", ""), ("a?.7z", "a1.7z", ""), ("a?.7z", "a1.7z", "x*y")])
+@pytest.mark.parametrize("name, other, folder", [
+    ("a[1].zip", "a1.zip", ""), ("a?.7z", "a1.7z", ""), ("a?.7z", "a1.7z", "x*y"), ("a?.rar", "a1.rar", "")])
 def test_no_name_is_a_pattern(files, name, other, folder):
     samples.write_archive(HDD / other, "wrong")
     samples.write_archive(HDD / name, "right")
@@ -420,6 +422,19 @@ def test_no_name_is_a_pattern(files, name, other, folder):
     files.choose("kompresija_extract_to_target_folder")
     files.receiver.settle()
     assert (tree(USB), files.message) == ([folder, f"{folder}/right"] if folder else ["right"], ("Information", "Finished"))
+
+
+def test_a_rar_tool_is_shown_one_archive_and_finds_its_next_volume(files):
+    samples.write_archive(HDD / "a1.part1.rar", "wrong")
+    samples.write_archive(HDD / "a?.part1.rar", "right")
+    write(HDD / "a?.part2.rar", "the rest")
+    files.open("a?.part1.rar")
+    files.press("ok")
+    files.choose("kompresija_extract_to_target_folder")
+    files.receiver.settle()
+    [call] = map(json.loads, Path("/var/log/unrar.log").read_text().splitlines())
+    assert (call["opened"], call["next volumes"]) == ([f"{HDD}/a?.part1.rar"], [f"{HDD}/a?.part2.rar"])
+    assert (tree(USB), os.listdir("/tmp")) == (["right"], [])
 
 
 @pytest.mark.parametrize("name", ["a.zip", "a.tar.gz", "a.7z"])

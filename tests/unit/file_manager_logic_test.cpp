@@ -95,5 +95,24 @@ TEST(Commands, SendTheReportOnAStreamToTmp) {
   EXPECT_EQ(reportFolder("https://host/a/b.mp4"), "/tmp");
 }
 
+TEST(Commands, GivePlainNamesToARarArchiveAndItsOtherVolumes) {
+  const auto plain = [](const std::string& archive, const std::vector<std::string>& folder) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [name, plainName] : plainVolumeNames(archive, folder)) {
+      pairs.emplace_back(name, plainName);
+    }
+    return pairs;
+  };
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(
+      plain("a[1].part1.rar", {"a1.part2.rar", "a[1].part1.rar", "a[1].part2.rar", "a[1]"}),
+      (Pairs{{"a[1].part1.rar", "archive.part1.rar"}, {"a[1].part2.rar", "archive.part2.rar"}}));
+  EXPECT_EQ(
+      plain("a*.RAR", {"a*.RAR", "a*.r00", "a*.r01", "a*.[x]", "ab.r00"}),
+      (Pairs{{"a*.RAR", "archive.RAR"}, {"a*.r00", "archive.r00"}, {"a*.r01", "archive.r01"}}));
+  EXPECT_EQ(plain("?.party.rar", {"?.party.rar", "?.part2.rar"}),
+            (Pairs{{"?.party.rar", "archive.rar"}}));
+}
+
 }  // namespace
 }  // namespace zek::files
