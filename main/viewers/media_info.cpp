@@ -49,20 +49,14 @@ class ZEKMediaInfo : public host::Screen {
   void layoutFinished2(const std::string& option) {
     show(waitingText(), "", "", "");
     outputfile = option;
-    t = host::startWorker([self = *this, option]() mutable { self.dajInfo(option); });
+    t = host::startWorker([self = *this, media = *movie_path_filename, option]() mutable {
+      self.report(media, option);
+    });
   }
 
-  // "Get the information": the body of a run's worker. Without an option it uses the latest.
+  // "Get the information": a run's body. Without an option it uses the latest.
   void dajInfo(const std::optional<std::string>& option) {
-    if (isClosed()) return;
-    const std::string command =
-        mediaInfoCommand(*movie_path_filename, option.value_or(*outputfile));
-    std::string report;
-    if (const auto failure = sys::failureOf([&] { report = runCommand(command); }))
-      report = *failure;
-    post([self = *this, report = sys::replaced(report, "\t\t  :", "::")]() mutable {
-      self.show(report, tr("To .HTML"), tr("To .XML"), tr("To .TXT"));
-    });
+    report(*movie_path_filename, option.value_or(*outputfile));
   }
 
   void ToHtml() { saveReport(" --Output=HTML --Logfile=", ".MEDIAINFO.html"); }
@@ -73,6 +67,17 @@ class ZEKMediaInfo : public host::Screen {
   void pageDown() { details->pageDown(); }
 
  private:
+  // A worker's body: it is given what it needs, as the screen may close meanwhile.
+  void report(const std::string& media, const std::string& option) {
+    if (isClosed()) return;
+    const std::string command = mediaInfoCommand(media, option);
+    std::string text;
+    if (const auto failure = sys::failureOf([&] { text = runCommand(command); })) text = *failure;
+    post([self = *this, text = sys::replaced(text, "\t\t  :", "::")]() mutable {
+      self.show(text, tr("To .HTML"), tr("To .XML"), tr("To .TXT"));
+    });
+  }
+
   void saveReport(const char* option, const char* suffix) {
     putanja = reportFolder(*movie_path_filename);
     file = sys::baseName(*movie_path_filename);
