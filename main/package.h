@@ -84,8 +84,9 @@ class Installer : public py::Handle {
     return Installer(py::global("InstallSomething")(session, py::Object::list({package})));
   }
 
-  void install() const { call("__installRST__"); }
-  void update() const { call("install", "opkg_update"_a = true, "with_restart"_a = false); }
+  void installRST() const { call("__installRST__"); }
+  // With the package lists renewed first, and no restart after it.
+  void install() const { call("install", "opkg_update"_a = true, "with_restart"_a = false); }
 };
 
 }  // namespace zek::files

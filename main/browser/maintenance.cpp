@@ -52,7 +52,7 @@ void ZEKmain::askToUpdate() {
 void ZEKmain::doUpdate(const py::Object& callback) {
   if (!callback.equals(true)) return;
   InstallNesto = Installer::make(session, updatePackage());
-  InstallNesto->update();
+  InstallNesto->install();
 }
 
 }  // namespace zek::files
