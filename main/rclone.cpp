@@ -1,5 +1,7 @@
 #include "main/rclone.h"
 
+#include <algorithm>
+
 #include "main/logic/remotes.h"
 #include "main/package.h"
 #include "system/deployment.h"
@@ -7,6 +9,7 @@
 #include "system/file_system.h"
 #include "system/path.h"
 #include "system/replace_file.h"
+#include "system/text.h"
 
 namespace zek::files::rclone {
 namespace {
@@ -66,6 +69,11 @@ std::vector<std::string> readRemotes() {
   if (!host::fileExists(iniPath())) return {};
   sharedParser().call("read", iniPath(), "encoding"_a = "utf-8");
   return sharedParser().call("sections").as<std::vector<std::string>>();
+}
+
+bool mayLieOnRemote(const std::string& path) {
+  return std::ranges::any_of(
+      readRemotes(), [&](const std::string& remote) { return sys::contains(path, remote); });
 }
 
 bool isEditable(const std::string& remote) {

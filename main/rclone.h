@@ -19,6 +19,11 @@ void unmount(const std::string& row);
 // Throws when the parser rejects the file.
 std::vector<std::string> readRemotes();
 
+// Whether the path may lie on a remote, by the file's remotes (read as by `readRemotes`): a
+// remote's name anywhere in it counts. Better to refuse too much than to send a change through
+// every file of a cloud.
+bool mayLieOnRemote(const std::string& path);
+
 // Only the remotes that the package's own editor made can be edited by it.
 bool isEditable(const std::string& remote);
 

@@ -35,7 +35,7 @@ void ZEKmain::Menu() {
       .otherShowsFolder = TARGETLIST->getCurrentDirectory().has_value(),
       .onFirstRow = ACTIVE_LIST->getSelectionIndex() == 0,
       .onAddSourceRow = ACTIVE_LIST->getFilename() == kAddSourceRow,
-      .onRemote = isOnKnownRemote(),
+      .onRemote = readRemotesAndFindSelected(),
   }));
 }
 
@@ -119,7 +119,7 @@ void ZEKmain::ZEKdialogResponse() {
 void ZEKmain::install(const std::string& package) {
   ZEKdialogStop();
   InstallNesto = Installer::make(session, package);
-  InstallNesto->install();
+  InstallNesto->installRST();
 }
 
 }  // namespace zek::files

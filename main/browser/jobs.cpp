@@ -1,12 +1,10 @@
-// Work that goes on in the background: copy, move and delete, and the measuring of a size.
+// Work that goes on in the background: copy, move and delete.
 #include <cmath>
 #include <thread>
 
 #include "main/browser/zekmain.h"
-#include "main/logic/size_text.h"
 #include "system/errors.h"
 #include "system/mounts.h"
-#include "system/process.h"
 
 namespace zek::files {
 namespace {
@@ -15,14 +13,6 @@ using Seconds = std::chrono::duration<double>;
 
 void sleepFor(Seconds time) {
   py::unlocked([&] { std::this_thread::sleep_for(time); });
-}
-
-std::string measure(const std::string& path) {
-  const sys::ProcessResult du = py::unlocked([&] { return sys::runProgram({"du", "-sh", path}); });
-  const auto size = diskUsageText(du.output);
-  if (du.succeeded && size) return *size;
-  const std::string reason = sys::before(sys::trimmed(du.errors), "\n");
-  throw std::runtime_error(reason.empty() ? "du: no result for " + sys::literal(path) : reason);
 }
 
 }  // namespace
@@ -79,31 +69,6 @@ void ZEKmain::newRefresh(double seconds) {
   postUnless(&ZEKmain::isChoosingAction, [self = *this]() mutable {
     self.doRefresh();
     self.followSelection();
-  });
-}
-
-void ZEKmain::startMeasuring() {
-  const OptionalText path = ACTIVE_LIST->selectedPath();
-  if (!path) return;
-  fajl_ili_folder = *path;
-  tell(
-      tr("Calculating"),
-      tr("Please wait") + "...\n" +
-          tr("This may take some time if you running from the root folder or if it has a lot of smaller files."),
-      host::icon::kAnimation);
-  host::startWorker([self = *this]() mutable { self.calculateSize(); });
-}
-
-void ZEKmain::calculateSize() {
-  if (isClosed()) return;
-  std::string size;
-  const auto failure = sys::failureOf([&] { size = measure(*fajl_ili_folder); });
-  // The user may have closed the waiting notice and gone on to a menu or a viewer. A message over
-  // those would fight them for OK and EXIT.
-  postUnless(&ZEKmain::isBusyWithOtherThanMessage, [self = *this, size, failure]() mutable {
-    self.ZEKdialogStop();
-    if (failure) return self.showError(*failure);
-    self.tell(tr("Finished"), tr("The size is") + ": " + size);
   });
 }
 

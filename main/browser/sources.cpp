@@ -12,7 +12,7 @@ OptionalText ZEKmain::selectedRemote() const {
   return remoteOfRow(ACTIVE_LIST->getFilename().value_or(""));
 }
 
-bool ZEKmain::isOnKnownRemote() const {
+bool ZEKmain::readRemotesAndFindSelected() const {
   return sys::resultOr(false, [&] {
     const auto remotes = rclone::readRemotes();
     const OptionalText remote = selectedRemote();

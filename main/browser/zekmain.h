@@ -78,8 +78,10 @@ class ZEKmain : public DialogScreen {
   void mk_file();
   void makeFileReturn(const py::Object& vrati);
 
-  // jobs.cpp; both are the bodies of workers
+  // jobs.cpp, the body of a worker
   void newRefresh(double seconds);
+
+  // measuring.cpp, the body of a worker
   void calculateSize();
 
   // open_file.cpp
@@ -141,8 +143,10 @@ class ZEKmain : public DialogScreen {
   bool requireNoJob();
   void askAboutJob();
   void startJob();
-  void startMeasuring();
   void postUnless(bool (ZEKmain::*obstacle)() const, const host::Task& task);
+
+  // measuring.cpp
+  void startMeasuring();
 
   // open_file.cpp
   void playMovie(const std::string& path);
@@ -153,11 +157,14 @@ class ZEKmain : public DialogScreen {
   // properties.cpp
   void showFileInfo();
   void showMediaInfo();
+
+  // permissions.cpp
   void changePermissions();
 
   // sources.cpp
   OptionalText selectedRemote() const;
-  bool isOnKnownRemote() const;
+  // Reads the INI file of the remotes into the shared parser, which keeps what it read before.
+  bool readRemotesAndFindSelected() const;
   void addSource();
   void addRemoteSource();
   void editSource();
