@@ -43,7 +43,9 @@ class ZEKPreviewTextFile : public DialogScreen {
   }
 
   void openFile(const std::string& fx) {
-    readCompletely = sys::attempt([&] { readLines(fx, lines); });
+    Seen seen;
+    readCompletely = sys::attempt([&] { readLines(fx, lines, seen); });
+    seenFile = py::Boxed<Seen>::make(seen);
     if (!*readCompletely) return;
     samoFileName = sys::baseName(fx);
     setTitle(*samoFileName);
@@ -118,9 +120,15 @@ class ZEKPreviewTextFile : public DialogScreen {
   void save() {
     if (!*readCompletely) throw std::runtime_error(tr("The file could not be read completely."));
     const std::string path = *file_name;
+    // Another program's change is not lost unseen. Once told, the user may save over it.
+    Seen& seen = seenFile->value();
+    if (const Seen now = py::unlocked([&] { return stampOf(path); }); now != seen) {
+      seen = now;
+      throw std::runtime_error(tr("The file has changed since it was opened."));
+    }
     // A file that may not be written gets no backup either; saving it tells why.
     if (sys::isWritable(path) && setting("makeBackupFileOnEdit").value().isTrue()) backUp(path);
-    writeLines(path, lines);
+    seen = writeLines(path, lines);
   }
 
   Attribute<std::string> file_name{this, "file_name"};
@@ -132,6 +140,7 @@ class ZEKPreviewTextFile : public DialogScreen {
   Attribute<std::string> oldText{this, "oldText"};
   Attribute<py::Object> newText{this, "newText"};
   Attribute<bool> readCompletely{this, "_zek_read_completely"};
+  Attribute<py::Boxed<Seen>> seenFile{this, "_zek_seen_file"};  // as last read or written
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "main/viewers/text_file.h"
 
+#include <sys/stat.h>
 #include <uchardet.h>
 
 #include <memory>
@@ -77,10 +78,23 @@ void copy(const std::string& from, const std::string& to, const std::string& sho
   }
 }
 
+Stamp stampOf(const sys::FileStatus& status) {
+  constexpr std::int64_t kNanoseconds = 1'000'000'000;
+  return {.size = status.st_size,
+          .modifiedNanoseconds = status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
-void readLines(const std::string& path, const py::Object& lines) {
+Seen stampOf(const std::string& path) {
+  sys::FileStatus status{};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return stampOf(status);
+}
+
+void readLines(const std::string& path, const py::Object& lines, Seen& seen) {
   sys::File file = py::unlocked([&] { return sys::File::openRegular(path); });
+  seen = stampOf(file.status());
   if (!readAsUtf8(file, lines)) readAsDetected(file, lines);
   if (lines.size() == 0) return;
   // Left in the first line, a byte order mark would travel with it.
@@ -88,10 +102,13 @@ void readLines(const std::string& path, const py::Object& lines) {
   if (!endsWithLineEnd(lines)) lines.setItem(-1, lines.item(-1).call("__add__", "\n"));
 }
 
-void writeLines(const std::string& path, const py::Object& lines) {
+Seen writeLines(const std::string& path, const py::Object& lines) {
   std::string content;
   lines.forEach([&](const py::Object& line) { content += line.call("encode").bytesView(); });
-  py::unlocked([&] { sys::replaceOrOverwriteFile(path, content); });
+  return py::unlocked([&] {
+    sys::replaceOrOverwriteFile(path, content);
+    return stampOf(path);
+  });
 }
 
 void backUp(const std::string& path) {

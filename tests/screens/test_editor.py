@@ -136,9 +136,28 @@ def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, rea
     files.press("ok")
     assert files.receiver.screen is editor and (files.message, editor.list) == (None, ["two\n"])
     for each in USB.iterdir():
-        each.unlink()
+        each.unlink() if each != path else each.chmod(0o644)
     save(files)
     assert (files.receiver.screen, path.read_text()) == (None, "two\n")
+
+
+@pytest.mark.parametrize("meanwhile, after", [
+    (lambda path: path.open("a").write("appended\n"), b"one\ntwo\nappended\n"),
+    (lambda path: path.unlink(), None),
+], ids=["appended", "removed"])
+def test_a_change_by_another_program_is_not_saved_over_unseen(files, meanwhile, after):
+    path = write(HDD / "a.txt", "one\ntwo\n")
+    editor = open_editor(files, path)
+    files.press("red")
+    meanwhile(path)
+    save(files)
+    assert files.message == ("Error", "The file has changed since it was opened.")
+    assert (path.read_bytes() if path.exists() else None) == after
+
+    files.press("ok")
+    assert files.receiver.screen is editor and editor.list == ["two\n"]
+    save(files)
+    assert (files.receiver.screen, path.read_bytes()) == (None, b"two\n")
 
 
 def test_a_failed_edit_is_reported(files, console):
