@@ -3,6 +3,7 @@
 #include <array>
 
 #include "main/browser/zekmain.h"
+#include "main/logic/encoding.h"
 #include "main/rclone.h"
 #include "system/errors.h"
 #include "system/file_system.h"
@@ -45,10 +46,15 @@ void ZEKmain::dajConfig() {
 void ZEKmain::storeFolders() {
   savesFolders = flagOr(true, "savePositonOnList");
   if (!*savesFolders) return;
+  // A setting that is not UTF-8 would make every later save of the receiver's settings fail.
+  const auto storable = [](OptionalText folder) {
+    if (folder) *folder = nearestUtf8Folder(*folder);
+    return folder;
+  };
   // The screen opens without these settings, so it must be able to close without them.
   const auto failure = sys::failureOf([&] {
-    setting("RightPath").setValue(list_right->getCurrentDirectory());
-    setting("LeftPath").setValue(list_left->getCurrentDirectory());
+    setting("RightPath").setValue(storable(list_right->getCurrentDirectory()));
+    setting("LeftPath").setValue(storable(list_left->getCurrentDirectory()));
     setting("LeftPath").save();
     setting("RightPath").save();
   });

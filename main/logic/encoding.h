@@ -5,7 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "system/text.h"
+
 namespace zek::files {
+
+// Whether the host takes the text: its C++ calls and its settings file refuse any other.
+inline bool isUtf8(std::string_view text) { return sys::validText(text) == text; }
+
+// A folder whose path is UTF-8 as it stands; else the nearest one above it, ending in "/".
+inline std::string nearestUtf8Folder(std::string folder) {
+  while (!isUtf8(folder)) folder.erase(folder.find_last_of('/', folder.size() - 2) + 1);
+  return folder;
+}
 
 // The codec for bytes of which the detector gave this verdict.
 inline std::string codecFor(const std::string& verdict, std::string_view bytes) {

@@ -42,6 +42,14 @@ def test_the_folders_are_kept_unless_the_setting_says_no(files, monkeypatch, rem
     assert (files.settings.LeftPath.value, files.settings.RightPath.value) == (stored, "/media/usb/")
 
 
+def test_a_folder_whose_name_is_not_utf_8_is_stored_as_the_nearest_above_it(files):
+    folder = HDD / "\udce9t\udce9" / "sub"
+    folder.mkdir(parents=True)
+    files.open(left=f"{folder}/")
+    files.press("exit")
+    assert (files.settings.LeftPath.value, files.settings.RightPath.value) == (f"{HDD}/", f"{USB}/")
+
+
 @pytest.mark.parametrize("saved, used", [
     ("/media/hdd2/", None), ("/media/hdd/gone/", None), ("/media", "/media"), ("/tmp/", "/tmp/")])
 def test_an_unusable_start_folder_gives_the_list_of_devices(files, saved, used):

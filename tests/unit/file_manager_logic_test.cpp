@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <tuple>
 
 #include "main/logic/commands.h"
+#include "main/logic/encoding.h"
 #include "main/logic/marquee.h"
 #include "main/logic/menus.h"
 #include "main/logic/path_label.h"
@@ -77,6 +79,19 @@ TEST(ContextMenu, OffersWhatThePanesAllow) {
     for (const MenuRow& row : contextMenu(state).rows)
       keys += (*row.key != '\0' ? row.key : "-") + std::string(" ");
     EXPECT_EQ(keys, expected + "settings about ");
+  }
+}
+
+TEST(Encoding, StoresTheNearestFolderThatIsUtf8) {
+  for (const auto& [folder, stored] : std::to_array<std::pair<std::string, std::string>>({
+           {"/media/hdd/movie/", "/media/hdd/movie/"},
+           {"/media/hdd/movie", "/media/hdd/movie"},
+           {"/media/hdd/\xE9t\xE9/sub/", "/media/hdd/"},
+           {"/media/hdd/\xE9t\xE9", "/media/hdd/"},
+           {"/media/\xFF/\xC3\xA9/", "/media/"},
+           {"/\xE9/", "/"},
+       })) {
+    EXPECT_EQ(nearestUtf8Folder(folder), stored) << folder;
   }
 }
 
