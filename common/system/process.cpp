@@ -141,7 +141,29 @@ ProcessResult runShell(const std::string& commandLine) {
 }
 
 std::string shellWord(std::string_view text) {
-  return '\'' + replaced(text, "'", R"('\'')") + '\'';
+  const auto quoted = [](std::string_view part) {
+    return '\'' + replaced(part, "'", R"('\'')") + '\'';
+  };
+  if (validText(text) == text) return quoted(text);
+  // The host takes only UTF-8 for a command line. So printf makes the bytes of such a name from
+  // octal escapes, which every POSIX shell's printf knows. Its output loses any last line feeds
+  // to the command substitution: they follow it, quoted.
+  const std::size_t end = text.find_last_not_of('\n') + 1;
+  std::string format;
+  for (const char letter : text.substr(0, end)) {
+    const auto byte = static_cast<unsigned char>(letter);
+    const bool plain = byte >= 0x20 && byte < 0x7F && letter != '\\' && letter != '%' &&
+                       !(format.empty() && letter == '-');  // no option of printf's
+    if (plain) {
+      format += letter;
+    } else {
+      constexpr std::array kDigits{'0', '1', '2', '3', '4', '5', '6', '7'};
+      format +=
+          {'\\', kDigits.at(byte >> 6U), kDigits.at((byte >> 3U) & 7U), kDigits.at(byte & 7U)};
+    }
+  }
+  const std::string_view lineFeeds = text.substr(end);
+  return "\"$(printf " + quoted(format) + ")\"" + (lineFeeds.empty() ? "" : quoted(lineFeeds));
 }
 
 }  // namespace zek::sys

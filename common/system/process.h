@@ -17,7 +17,8 @@ ProcessResult runProgram(const std::vector<std::string>& arguments);
 
 ProcessResult runShell(const std::string& commandLine);
 
-// The text as one word of a shell command line, whatever it holds.
+// The text as one word of a shell command line, whatever it holds. The line is valid UTF-8 if
+// the rest of it is.
 std::string shellWord(std::string_view text);
 
 }  // namespace zek::sys

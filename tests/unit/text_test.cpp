@@ -72,6 +72,16 @@ TEST(Process, TakesAQuotedWordAsItIs) {
   EXPECT_EQ(runShell("printf %s " + shellWord(word)).output, word);
 }
 
+// The shell is dash, as on a receiver and in the box: it knows no $'...'.
+TEST(Process, GivesBackTheBytesOfAWordThatIsNotUtf8) {
+  for (const std::string word :
+       {"-n \xE9\\t%s\n", "a'\xFF\"$(x)`y`\n\n", "\xC3\xA9\xE9 \x01\x7F"}) {
+    const std::string quoted = shellWord(word);
+    EXPECT_EQ(validText(quoted), quoted);
+    EXPECT_EQ(runShell("printf %s " + quoted).output, word) << quoted;
+  }
+}
+
 TEST(Process, DrainsBothPipesAndTellsEveryFailure) {
   const auto flood = runShell("head -c 300000 /dev/zero >&2; head -c 200000 /dev/zero");
   EXPECT_TRUE(flood.succeeded);
