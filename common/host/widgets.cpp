@@ -60,10 +60,11 @@ Picture Picture::require(const std::string& path, Cache cache) {
 
 Pixmap Pixmap::make() { return Pixmap(py::global("Pixmap")()); }
 
-void Pixmap::fitTo(const std::string& path) const {
+sys::Size Pixmap::fitTo(const std::string& path) const {
   const sys::Size size = py::unlocked([&] { return sys::readPictureHeader(path).size; });
   instance().resize(size);
   instance().move(sys::centredOnScreen(size));
+  return size;
 }
 
 MenuList MenuList::make(const py::Object& rows) { return MenuList(py::global("MenuList")(rows)); }

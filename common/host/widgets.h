@@ -80,7 +80,7 @@ class Pixmap : public Widget {
   }
 
   // Gives the widget the size of the picture in this file, and centres it on the screen.
-  void fitTo(const std::string& path) const;
+  sys::Size fitTo(const std::string& path) const;
 };
 
 // Shows a Python list that it does not copy: what changes in the list changes on the screen.

@@ -2,12 +2,15 @@
 #include <algorithm>
 
 #include "host/message_dialog.h"
+#include "main/logic/encoding.h"
 #include "main/package.h"
+#include "main/plain_names.h"
 #include "main/screens.h"
 #include "main/viewers/picture_decoder.h"
 #include "python/class.h"
 #include "system/errors.h"
 #include "system/path.h"
+#include "system/text.h"
 
 namespace zek::files {
 namespace {
@@ -37,6 +40,11 @@ Picture ownPicture(const char* path) {
   return Picture::load(pluginFile(path), Picture::Cache::bypass);
 }
 
+// The host's loader goes by the name's last letters alone, and refuses any other.
+bool loaderTakesName(const std::string& path) {
+  return path.ends_with(".png") || path.ends_with(".jpg");
+}
+
 class ZEKPreviewImageFile : public host::Screen {
  public:
   using Screen::Screen;
@@ -55,6 +63,7 @@ class ZEKPreviewImageFile : public host::Screen {
     cacheDialog = opener.makeDialog<host::MessageDialog>("ZEKMessage");
     onLayoutFinish("layoutFinished");
     picload = PictureDecoder::calling(method("showPic"));
+    decodesAtOwnSize = false;
   }
 
   void layoutFinished() {
@@ -75,21 +84,30 @@ class ZEKPreviewImageFile : public host::Screen {
   }
 
   void doProcessImage(const std::string& filename, bool stretch) {
+    decodesAtOwnSize = false;
+    const std::string path = hostPath(filename);
     if (stretch || endsWithAny(filename, {".gif", ".bmp"})) {
-      return picload->start(filename, mBackdrop->instance().size());
+      return picload->start(path, mBackdrop->instance().size());
     }
-    mBackdrop->fitTo(filename);
+    const sys::Size size = mBackdrop->fitTo(filename);
+    if (!loaderTakesName(path)) {
+      decodesAtOwnSize = true;
+      return picload->start(path, size);
+    }
     const auto load = [&] {
-      mBackdrop->setPicture(Picture::require(filename, Picture::Cache::bypass));
+      mBackdrop->setPicture(Picture::require(path, Picture::Cache::bypass));
     };
-    if (!sys::attempt(load)) mBackdrop->setPicture(ownPicture("/skin/images/blank.png"));
+    if (!sys::attempt(load)) showBlank();
   }
 
   void showPic(const py::Object& /*picInfo*/) {
     const auto picture = picload.exists() ? picload->result() : std::nullopt;
-    if (!picture) return;
+    if (!picture) {
+      if (*decodesAtOwnSize) showBlank();
+      return;
+    }
     mBackdrop->setPicture(*picture);
-    mBackdrop->show();
+    if (!*decodesAtOwnSize) mBackdrop->show();  // a picture at its own size is shown as loaded
   }
 
   void KeyLeft() { step(-1); }
@@ -98,10 +116,22 @@ class ZEKPreviewImageFile : public host::Screen {
   void exitPreview() {
     if (cacheDialog->dismiss()) return;
     if (picload.exists()) picload.erase();
+    if (link.exists()) link.erase();
     close();
   }
 
  private:
+  // A name that is not UTF-8 reaches the host through a link of a name that is.
+  std::string hostPath(const std::string& path) {
+    if (isUtf8(path)) return path;
+    const auto names = py::Boxed<PlainNames>::make();
+    link = names;  // the link of the picture before goes
+    const PlainNames& folder = names.value();
+    return py::unlocked([&] { return folder.add(path, sys::validText(sys::baseName(path))); });
+  }
+
+  void showBlank() const { mBackdrop->setPicture(ownPicture("/skin/images/blank.png")); }
+
   void step(int direction) {
     const int size = pictures.exists() ? static_cast<int>(pictures->size()) : 0;
     if (size == 0) return;
@@ -125,6 +155,8 @@ class ZEKPreviewImageFile : public host::Screen {
   Attribute<bool> stretches{this, "_STRETCH_IMAGE"};
   Attribute<host::MessageDialog> cacheDialog{this, "cacheDialog"};
   Attribute<PictureDecoder> picload{this, "picload"};
+  Attribute<bool> decodesAtOwnSize{this, "_zek_decodes_at_own_size"};
+  Attribute<py::Boxed<PlainNames>> link{this, "_zek_picture_link"};
   Item<host::Pixmap> mBackdrop{this, "mBackdrop"};
   Item<host::Pixmap> pic_left{this, "pic_left"};
   Item<host::Pixmap> pic_right{this, "pic_right"};

@@ -24,6 +24,7 @@ def test_stepping_through_a_folder_from_the_opened_picture(files):
     assert viewer["pic_left"].instance.picture and viewer["pic_right"].instance.picture
     for key, index in [("right", 3), ("right", 4), ("right", 0), ("left", 4)]:
         files.press(key)
+        files.receiver.wait(20)  # the names that the loader does not take go to the decoder
         assert labels(viewer) == (names[index], f"{index + 1} of 5")
         assert viewer["mBackdrop"].instance.picture.path == f"{HDD}/{names[index]}"
     files.press("ok")
@@ -47,6 +48,27 @@ def test_the_decoder_is_given_the_place_of_the_last_picture_shown_at_its_own_siz
     assert viewer.picload.parameters[:2] == (800, 600)
     files.receiver.wait(20)
     assert (place_of(viewer["mBackdrop"]), viewer["mBackdrop"].instance.picture.path) == ((560, 240, 800, 600), f"{HDD}/b.gif")
+
+
+@pytest.mark.parametrize("name", ["IMG_0001.JPG", "a.jpeg", "b.PNG", "c\udce9.png", "d\udce9.jpeg"])
+def test_a_picture_that_the_loader_cannot_take_by_its_name_is_decoded_at_its_own_size(files, name):
+    path = write(HDD / name, png(800, 600))
+    viewer = open_picture(files, path)
+    files.receiver.wait(20)
+    assert place_of(viewer["mBackdrop"]) == (560, 240, 800, 600)
+    shown = viewer["mBackdrop"].instance.picture
+    assert (shown.path.startswith("/tmp/") if "\udce9" in name else shown.path == str(path)) and shown.content == path.read_bytes()
+    if "jpeg" in name or "JPG" in name or "PNG" in name:
+        assert viewer.picload.parameters[:2] == (800, 600)
+    files.press("ok")
+    assert (files.receiver.screen, os.listdir("/tmp")) == (None, [])
+
+
+def test_a_picture_that_the_decoder_cannot_take_shows_the_blank(files):
+    viewer = open_picture(files, write(HDD / "a.jpeg", png(80, 60)))
+    viewer.picload.getData = lambda: None
+    files.receiver.wait(20)
+    assert viewer["mBackdrop"].instance.picture.path.endswith("/skin/images/blank.png")
 
 
 @pytest.mark.parametrize("make", [os.mkdir, os.mkfifo, lambda path: write(path, png(8, 8)[:20]),
