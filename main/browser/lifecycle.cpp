@@ -72,6 +72,7 @@ void ZEKmain::closing() {
   stopScrolling();
   storeFolders();
   releaseDialogs();
+  if (playedLink.exists()) playedLink.erase();
 }
 
 void ZEKmain::cancel() {

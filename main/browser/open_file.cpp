@@ -4,6 +4,7 @@
 
 #include "main/browser/zekmain.h"
 #include "main/logic/commands.h"
+#include "main/logic/encoding.h"
 #include "main/logic/size_text.h"
 #include "python/error.h"
 #include "system/errors.h"
@@ -35,10 +36,21 @@ int movieServiceType(const std::string& extension) {
              : serviceTypeOr(kExternalPlayer, "player");
 }
 
-// The host splits the text of a reference at ":" and percent-decodes its path.
+// The host splits the text of a reference at ":" and percent-decodes its path into bytes. So the
+// bytes of a name that is not UTF-8, which the host takes in no text, travel percent-encoded.
 host::ServiceReference musicReference(const std::string& path) {
-  return host::ServiceReference::parse("4097:0:0:0:0:0:0:0:0:0:" +
-                                       sys::replaced(sys::replaced(path, "%", "%25"), ":", "%3A"));
+  const bool escapesAll = !isUtf8(path);
+  std::string encoded;
+  for (const char letter : path) {
+    const auto byte = static_cast<unsigned char>(letter);
+    if (letter == '%' || letter == ':' || (escapesAll && byte >= 0x80)) {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      encoded += {'%', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
+    } else {
+      encoded += letter;
+    }
+  }
+  return host::ServiceReference::parse("4097:0:0:0:0:0:0:0:0:0:" + encoded);
 }
 
 }  // namespace
@@ -89,14 +101,25 @@ void ZEKmain::onFileAction() {
   }
 }
 
-void ZEKmain::playMovie(const std::string& path) {
-  const std::string title = sys::validText(sys::baseName(path));
+void ZEKmain::playMovie(const std::string& file) {
+  const std::string title = sys::validText(sys::baseName(file));
+  const std::string path = playablePath(file);
   const bool playing = py::runsWithout("ImportError", [&] {
     const py::Object player = host::importMakersPlayer();
     session->open(player, path, title, movieServiceType(sys::extensionOf(path)), "", "", "", "",
                   py::global(kSubtitleFolderGlobal), settingOr(true, "usePTN"));
   });
   if (!playing) addFile(path, /*doPlay=*/true, title);
+}
+
+// The players hand the path to the host, which takes only UTF-8. Another name is played through
+// a link of a name that is, until the next film or the screen's end.
+std::string ZEKmain::playablePath(const std::string& path) {
+  if (isUtf8(path)) return path;
+  const auto links = py::Boxed<PlainNames>::make();
+  playedLink = links;
+  const PlainNames& folder = links.value();
+  return py::unlocked([&] { return folder.add(path, sys::validText(sys::baseName(path))); });
 }
 
 py::Object ZEKmain::tryOpenMP(const py::Object& /*unusedNoCreate*/) {

@@ -149,7 +149,8 @@ class ZEKmain : public DialogScreen {
   void startMeasuring();
 
   // open_file.cpp
-  void playMovie(const std::string& path);
+  void playMovie(const std::string& file);
+  std::string playablePath(const std::string& path);
   void openAsText();
   void openLargeText();
   void runScript();
@@ -227,6 +228,7 @@ class ZEKmain : public DialogScreen {
   Attribute<std::string> ipk{this, "ipk"};
   Attribute<Installer> InstallNesto{this, "InstallNesto"};  // "install something"
   Attribute<py::Boxed<sys::TemporaryFile>> failureMark{this, "_zek_failure_mark"};
+  Attribute<py::Boxed<PlainNames>> playedLink{this, "_zek_played_link"};
   Attribute<py::Boxed<PlainNames>> volumeLinks{this, "_zek_volume_links"};  // for a RAR tool
 };
 

@@ -281,6 +281,13 @@ def test_a_movie_goes_to_the_makers_player(files, name, beside, service_type):
         f"{HDD}/{name}", name, service_type, "", "", "", "", "/media/hdd" * beside, True)
 
 
+def test_a_movie_whose_name_is_not_utf_8_plays_through_a_link(files):
+    path, title = open_file(files, "\udce9.mkv").arguments[:2]
+    assert os.path.samefile(path, HDD / "\udce9.mkv") and (path.encode(), title) == (path.encode(), "\ufffd.mkv")
+    files.press("exit", "exit")
+    assert (files.receiver.screen, os.listdir("/tmp")) == (None, [])
+
+
 def test_the_players_do_without_their_settings(files, monkeypatch):
     for key in ("player", "TSplayer", "usePTN"):
         monkeypatch.delattr(files.settings, key)
@@ -295,7 +302,8 @@ def test_without_the_makers_player_a_movie_goes_to_the_media_player(files, monke
     uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
     player = open_file(files, "\udce9.ts")
     assert player.playlist == [player.playing]
-    assert (player.playing.type, player.playing.path, player.playing.name) == (4097, f"{HDD}/\udce9.ts", "\ufffd.ts")
+    assert (player.playing.type, player.playing.name) == (4097, "\ufffd.ts")
+    assert os.path.samefile(player.playing.path, HDD / "\udce9.ts") and player.playing.path.endswith("/\ufffd.ts")
     files.press("exit")
     assert files.screen.addFile("") == (False, "Missing or invalid parameter file")
     files.press("exit")
@@ -322,11 +330,17 @@ def test_the_extension_chooses_the_viewer(files, name, opened):
 
 
 def test_a_package_is_installed_on_request(files):
-    open_file(files, f"{HOSTILE_NAMES[0]}.ipk")
+    name = f"{HOSTILE_NAMES[0]}\udce9\n.ipk"
+    open_file(files, name)
     assert files.message == ("Confirm", "Would you like to install the selected file?")
     files.press("ok")
     files.receiver.settle()
-    assert Path("/var/log/opkg.log").read_text() == f"install {HDD}/{HOSTILE_NAMES[0]}.ipk\n"
+    assert Path("/var/log/opkg.log").read_bytes() == os.fsencode(f"install {HDD}/{name}\n")
+
+
+def test_music_whose_name_is_not_utf_8_reaches_the_player_whole(files):
+    player = open_file(files, "\udce9 1%:.mp3")
+    assert (name_of(player), player.service.path) == ("TubePlayer", f"{HDD}/\udce9 1%:.mp3")
 
 
 @pytest.mark.xfail(strict=True, reason="a file name that is not UTF-8 reaches a host call that refuses it")
