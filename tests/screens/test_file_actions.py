@@ -297,7 +297,6 @@ def test_the_players_do_without_their_settings(files, monkeypatch):
     assert files.screen._which_player() == 4097
 
 
-@pytest.mark.xfail(strict=True, reason="a file name that is not UTF-8 reaches a host call that refuses it")
 def test_without_the_makers_player_a_movie_goes_to_the_media_player(files, monkeypatch):
     uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
     player = open_file(files, "\udce9.ts")
@@ -343,7 +342,6 @@ def test_music_whose_name_is_not_utf_8_reaches_the_player_whole(files):
     assert (name_of(player), player.service.path) == ("TubePlayer", f"{HDD}/\udce9 1%:.mp3")
 
 
-@pytest.mark.xfail(strict=True, reason="a file name that is not UTF-8 reaches a host call that refuses it")
 @pytest.mark.parametrize("extension, script", [(".SH", "echo $((6 * 7))"), (".Py", "print(6 * 7)")])
 def test_a_script_runs_in_the_console(files, extension, script):
     files.catalogue["Please wait..."] = "Un instant, s'il vous plaît"
@@ -396,7 +394,6 @@ def test_a_media_file_offers_the_report_and_its_tool(start):
     assert files.receiver.screen.movie_path_filename == f"{HDD}/clip.MKV"
 
 
-@pytest.mark.xfail(strict=True, reason="a file name that is not UTF-8 reaches a host call that refuses it")
 @pytest.mark.parametrize("extension", [".ZIP", ".tar.gz", ".7z", ".rar"])
 def test_an_archive_of_any_name_is_previewed_and_unpacked(files, extension):
     files.catalogue["Extracting, please wait..."] = "L'extraction"

@@ -14,7 +14,6 @@ def labels(viewer):
     return viewer["name"].getText(), viewer["count"].getText()
 
 
-@pytest.mark.xfail(strict=True, reason="a picture that LoadPixmap cannot take by its name shows blank.png")
 def test_stepping_through_a_folder_from_the_opened_picture(files):
     for name in ("a.png", "PHOTO.JPG", "b.jpeg", "c.png", "nodotgif", "no.tif"):
         write(HDD / name, png(801, 601))
