@@ -64,16 +64,6 @@ void bindPackage() {
 // Needed by the picture viewer's scale alone, and taken last.
 void bindScale() { py::bindGlobals("Components.AVSwitch", {"AVSwitch"}); }
 
-void defineTubePlayer() {
-  using host::PlayerScreen;
-  py::Class<PlayerScreen>("TubePlayer", py::global("MoviePlayer"))
-      .def("__init__", &PlayerScreen::init, "session", "service")
-      .def("leavePlayer", &PlayerScreen::close)
-      .def("doEofInternal", &PlayerScreen::doEofInternal, "playing")
-      .def("showMovies", &PlayerScreen::doNothing)
-      .define();
-}
-
 void load() {
   py::bindGlobals(".", {"_"});
   bindHost();
@@ -88,7 +78,7 @@ void load() {
   defineZEKmain();
   defineZEKPreviewTextFile();
   defineZEKPreviewImageFile();
-  defineTubePlayer();
+  host::definePlayer("TubePlayer", host::Leaving::atOnce);
   defineZEKMediaInfo();
   py::define("truncatePath", truncatePath, "path", "label");
 }

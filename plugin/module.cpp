@@ -71,17 +71,6 @@ void setValues() {
                           "BLUE2"_a = R"(\c0000????)", "WHITE"_a = kWhite, "GREEN"_a = kBlue));
 }
 
-void defineYouTubePlayer() {
-  using host::PlayerScreen;
-  py::Class<PlayerScreen>("YouTubePlayer", py::global("MoviePlayer"))
-      .def("__init__", &PlayerScreen::init, "session", "service")
-      .def("leavePlayer", &PlayerScreen::close)
-      .def("leavePlayerConfirmed", &PlayerScreen::close)
-      .def("doEofInternal", &PlayerScreen::doEofInternal, "playing")
-      .def("showMovies", &PlayerScreen::doNothing)
-      .define();
-}
-
 void load() {
   bindPackage();
   bindHost();
@@ -95,7 +84,7 @@ void load() {
   defineZIDurirMoiveInfo();
   defineZIDurirPerson();
   defineZIDurirFavorites();
-  defineYouTubePlayer();
+  host::definePlayer("YouTubePlayer", host::Leaving::throughConfirmation);
 
   py::define("obrisiTMP", obrisiTMP);
   py::define("createTempdir", createTempdir);

@@ -1,28 +1,43 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "host/screen.h"
 
 namespace zek::host {
 
 // The host's movie player cut down to one file: EXIT, STOP and the end of the file all close it,
 // without a question.
+//
+// An image may refuse to make a player: one allows a single player at a time. A constructor that
+// raises would leave the session stuck, so the screen becomes a plain one instead, which closes at
+// once with the reason as its result, for the opener to show (see openPlayer).
 class PlayerScreen : public Screen {
  public:
   using Screen::Screen;
 
-  void init(const Session& opener, const py::Object& service) {
-    constexpr int kAboveTheBasePlayer = -2;
-    py::global("MoviePlayer").call("__init__", *this, opener, service);
-    skinName = "MoviePlayer";
-    actions = keyMap(
-        {"OkCancelActions", "InfobarSeekActions", "MediaPlayerActions", "MovieSelectionActions"},
-        {{"cancel", "leavePlayer"}, {"stop", "leavePlayer"}}, kAboveTheBasePlayer);
-  }
+  void init(const Session& opener, const py::Object& service);
 
+  void leaveAtOnce() { close(); }
+  // Through the class's leavePlayerConfirmed, so that a subclass's own runs.
+  void leaveThroughConfirmation() { call("leavePlayerConfirmed"); }
+  // The host passes the answer to its question; ours asks none, and leaves whatever it is.
+  void leavePlayerConfirmed(const py::Object& /*answer*/) { close(); }
   void doEofInternal(const py::Object& /*playing*/) { close(); }
 
  private:
   Item<ActionMap> actions{this, "actions"};
 };
+
+enum class Leaving { atOnce, throughConfirmation };
+
+// Binds a player class in the module, whose cancel and stop leave as `leaving` says.
+void definePlayer(const char* name, Leaving leaving);
+
+// Opens a player of ours. If the host refused it, `refused` gets the reason when the opener has
+// its turn again.
+void openPlayer(const Session& session, const char* player, const py::Object& service,
+                std::function<void(const std::string&)> refused);
 
 }  // namespace zek::host

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/player_screen.h"
 #include "main/browser/zekmain.h"
 #include "main/logic/commands.h"
 #include "main/logic/encoding.h"
@@ -67,7 +68,10 @@ void ZEKmain::onFileAction() {
   static constexpr auto kOpeners = std::to_array<Opener>({
       {"EXTENSIONS_MOVIE", [](ZEKmain& self, Path path) { self.playMovie(path); }},
       {"EXTENSIONS_MUSIC",
-       [](ZEKmain& self, Path path) { self.session->open("TubePlayer", musicReference(path)); }},
+       [](ZEKmain& self, Path path) {
+         host::openPlayer(*self.session, "TubePlayer", musicReference(path),
+                          [self](const std::string& reason) mutable { self.showError(reason); });
+       }},
       {"EXTENSIONS_TEXT",
        [](ZEKmain& self, Path path) { self.session->open("ZEKPreviewTextFile", path); }},
       {"EXTENSIONS_PICTURE",

@@ -1,4 +1,5 @@
 // Looking the trailer up in the background, and playing it.
+#include "host/player_screen.h"
 #include "plugin/details/details.h"
 #include "python/error.h"
 #include "system/errors.h"
@@ -55,8 +56,12 @@ void ZIDurirMoiveInfo::playTrailer1() {
 void ZIDurirMoiveInfo::playTrailerWithOldPlayer() {
   using host::ServiceReference;
   py::runsWithout("IndexError", [&] {
-    session->open("YouTubePlayer", ServiceReference::make(ServiceReference::kMediaFramework,
-                                                          trailer_url->str(), trailerTitle()));
+    host::openPlayer(*session, "YouTubePlayer",
+                     ServiceReference::make(ServiceReference::kMediaFramework, trailer_url->str(),
+                                            trailerTitle()),
+                     [self = *this](const std::string& reason) mutable {
+                       self.notify(5s, self.title().name, reason, host::icon::kError);
+                     });
   });
 }
 

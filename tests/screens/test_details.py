@@ -3,8 +3,8 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (BLUE, FAVOURITES, HDD, IMAGE, USB, WHITE, cut_off, fill_disk, jpeg_size, name_of, place_of, png, silent,
-                     uninstall, write)
+from support import (BLUE, FAVOURITES, HDD, IMAGE, MOVIES, USB, WHITE, Movies, cut_off, fill_disk, jpeg_size, module, name_of,
+                     place_of, png, silent, uninstall, write)
 
 from simulator.web import Reply
 from simulator.web.catalogue import TITLES
@@ -187,18 +187,24 @@ def refuse(error):
     return open_nothing
 
 
-@pytest.mark.xfail(strict=True, reason="a player that the host refuses to construct raises into the host")
-@pytest.mark.parametrize("player", ["maker's", "ours"])
-def test_a_player_that_fails_to_open_gives_a_notice(movies, monkeypatch, player):
-    if player == "ours":
+@pytest.mark.parametrize("player", [
+    pytest.param("maker's", marks=pytest.mark.xfail(strict=True, reason="another's player that raises as it is made")),
+    "ours"])
+def test_a_player_that_fails_to_open_gives_a_notice(start, monkeypatch, player):
+    receiver = start(image=2)
+    movies = Movies(receiver, module(f"{MOVIES}.plugin"))
+    if player == "ours":  # the image makes one player at a time
         uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
-        monkeypatch.setattr(movies.plugin, "YouTubePlayer", refuse(RuntimeError("no decoder")))
+        receiver.session.open(movies.plugin.MoviePlayer, movies.plugin.eServiceReference(4097, 0, "/a.ts"))
+        reason = "class InfoBar is a singleton class, and one is open already"
     else:  # a failing import inside the player is not a missing player
         import Tools.VOVizarar.vovizarar as makers
         monkeypatch.setattr(makers, "VOVizarar", refuse(ImportError("no decoder")))
+        reason = "no decoder"
     screen = movies.open_title(FERRY)
     assert movies.do("ok") is screen
-    assert screen.cacheDialog.message == (5000, "Night Ferry", "no decoder", "error")
+    assert screen.cacheDialog.message == (5000, "Night Ferry", reason, "error")
+    assert movies.do("right") is screen and screen.indexSelection1 == 3  # it goes on taking keys
 
 
 def test_an_odd_title_id_is_kept_from_the_player_alone(movies):

@@ -207,13 +207,26 @@ def test_the_picture_folder_never_costs_another_file(movies):
 @pytest.mark.parametrize("leave", [
     lambda movies, _player: movies.press("exit"), lambda movies, _player: movies.press("stop"),
     lambda _movies, player: player.doEofInternal(False), lambda _movies, player: player.leavePlayerConfirmed(),
-], ids=["exit", "stop", "end of stream", "confirmed"])
+    lambda _movies, player: player.leavePlayerConfirmed(True),
+], ids=["exit", "stop", "end of stream", "confirmed", "answered"])
 def test_the_trailer_player_leaves_without_a_question(movies, leave):
     trailer = movies.plugin.eServiceReference(4097, 0, "http://127.0.0.1:8003/trailers/ferry.mp4")
     player = movies.receiver.session.open(movies.plugin.YouTubePlayer, trailer)
     assert movies.do("list") is player  # the movie list stays shut, and the trailer goes on
     leave(movies, player)
     assert (movies.do(), movies.stack) == (None, [])
+
+
+def test_the_trailer_player_leaves_through_its_confirmation(movies):
+    answers = []
+
+    class Asking(movies.plugin.YouTubePlayer):
+        def leavePlayerConfirmed(self, *answer):
+            answers.append(answer)
+
+    player = movies.receiver.session.open(Asking, movies.plugin.eServiceReference(4097, 0, "/a.mp4"))
+    movies.press("exit")
+    assert (answers, movies.do()) == ([()], player)
 
 
 @pytest.mark.parametrize("function, arguments, result", [
