@@ -31,16 +31,20 @@ constexpr int kTrailerSlot = 2;
 void ZIDurirMoiveInfo::init(const host::Session& opener) {
   initScreen(opener, "ZIDurirMoiveInfo");
   ownTitle = py::Boxed<OwnTitle>::make(OwnTitle{titleFromGlobals()});
-  shortcuts = keyMap(
-      {"WizardActions", "SetupActions", "ColorActions", "DirectionActions", "MoviePlayerActions"},
-      {{"ok", "keyOK"},
-       {"cancel", "close1"},
-       {"info", "credit"},
-       {"leavePlayer", "close"},
-       {"left", "key_left"},
-       {"right", "key_right"},
-       {"up", "key_up"},
-       {"down", "key_down"}});
+  // Images differ in where INFO goes. One gives "info" in WizardActions as the key goes down;
+  // another gives no "info" in these contexts, but "showEventInfo" in MovieSelectionActions, which
+  // both give as the key goes down, and nothing as it comes up. Either way one press is one credit.
+  shortcuts = keyMap({"WizardActions", "SetupActions", "ColorActions", "DirectionActions",
+                      "MoviePlayerActions", "MovieSelectionActions"},
+                     {{"ok", "keyOK"},
+                      {"cancel", "close1"},
+                      {"info", "credit"},
+                      {"showEventInfo", "credit"},
+                      {"leavePlayer", "close"},
+                      {"left", "key_left"},
+                      {"right", "key_right"},
+                      {"up", "key_up"},
+                      {"down", "key_down"}});
 
   makeLabels({"mPlot", "mTitle", "mDirector", "mWriter", "mRating", "mGenre", "mCountry",
               "mRuntime", "mYear", "mStudio", "mReleased", "mRated", "mMetascore", "mActors"});

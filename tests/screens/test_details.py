@@ -3,7 +3,7 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (BLUE, FAVOURITES, HDD, IMAGE, MOVIES, USB, WHITE, Movies, cut_off, fill_disk, jpeg_size, module, name_of,
+from support import (BLUE, FAVOURITES, HDD, MOVIES, USB, WHITE, Movies, cut_off, fill_disk, jpeg_size, module, name_of,
                      place_of, png, silent, uninstall, write)
 
 from simulator.web import Reply
@@ -114,8 +114,9 @@ def test_resizing_reads_png_and_leaves_damage_alone(movies):
     assert (jpeg_size(good.read_bytes()), len(bad.read_bytes())) == ((225, 320), 102)
 
 
-@pytest.mark.xfail(IMAGE == 1, strict=True, reason="INFO reaches no context of the details screen")
-def test_the_focus_and_the_keys(movies):
+def test_the_focus_and_the_keys(movies, monkeypatch):
+    credit, credits = movies.plugin.ZIDurirMoiveInfo.credit, []
+    monkeypatch.setattr(movies.plugin.ZIDurirMoiveInfo, "credit", lambda self: credits.append(credit(self)))
     screen = movies.open_title(LIGHTHOUSE)
     for keys, place, hint in [
         (["left"] * 3, (638, 882, 225, 101), "up/ok for actor"), (["right", "up"], (886, 398, 225, 76), "down/ok for movie"),
@@ -124,7 +125,7 @@ def test_the_focus_and_the_keys(movies):
         movies.press(*keys)
         assert (place_of(screen["selectionMark"]), screen["description"].getText()) == (place, f"Press {hint} Info")
     movies.press("info")
-    assert movies.message == ("ZIZa-ZEK v.1.0\n", "Made by the ZIZa-ZEK developers for Kelo9")
+    assert movies.message == ("ZIZa-ZEK v.1.0\n", "Made by the ZIZa-ZEK developers for Kelo9") and len(credits) == 1
     assert movies.do("exit") is screen  # only the notice goes
     assert movies.do("exit") is None
 
