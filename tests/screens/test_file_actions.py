@@ -4,7 +4,7 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of,
+from support import (HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of, png,
                      uninstall, write)
 
 from simulator import samples
@@ -474,3 +474,16 @@ def test_a_damaged_archive_is_no_success(files, name):
     assert (name_of(files.receiver.screen), files.message) == ("Console", ("Error", "Extraction failed."))
     files.press("exit", "ok")
     assert files.receiver.screen is files.screen and (files.message, os.listdir("/tmp")) == (None, [])
+
+
+@pytest.mark.parametrize("name, key, look, seen", [
+    ("\udce9.txt", "ok", lambda receiver: receiver.screen.getTitle(), "\ufffd.txt"),
+    ("\udce9.png", "ok", lambda receiver: receiver.screen["mBackdrop"].instance.picture.content, png(80, 60)),
+    ("\udce9", "info", lambda receiver: receiver.dialog.arguments, (f"{HDD}/\udce9", True, "")),
+], ids=["text", "picture", "info"])
+def test_a_name_that_is_not_utf_8_opens_as_any_other(files, name, key, look, seen):
+    write(HDD / name, png(80, 60))
+    files.open(name)
+    files.press(key)
+    files.receiver.wait(20)
+    assert look(files.receiver) == seen
