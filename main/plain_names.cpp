@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "python/interpreter.h"
 #include "system/errors.h"
 #include "system/file_system.h"
 #include "system/path.h"
+#include "system/text.h"
 
 namespace zek::files {
 
@@ -25,6 +27,10 @@ std::string PlainNames::add(const std::string& target, const std::string& name) 
   std::string link = sys::joinPath(folder_, name);
   sys::makeLink(target, link);
   return link;
+}
+
+std::string PlainNames::addValidName(const std::string& target) const {
+  return py::unlocked([&] { return add(target, sys::validText(sys::baseName(target))); });
 }
 
 }  // namespace zek::files

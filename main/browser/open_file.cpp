@@ -107,23 +107,14 @@ void ZEKmain::onFileAction() {
 
 void ZEKmain::playMovie(const std::string& file) {
   const std::string title = sys::validText(sys::baseName(file));
-  const std::string path = playablePath(file);
+  // Kept until the next film or the screen's end.
+  const std::string path = reachableByHost(file, playedLink);
   const bool playing = py::runsWithout("ImportError", [&] {
     const py::Object player = host::importMakersPlayer();
     session->open(player, path, title, movieServiceType(sys::extensionOf(path)), "", "", "", "",
                   py::global(kSubtitleFolderGlobal), settingOr(true, "usePTN"));
   });
   if (!playing) addFile(path, /*doPlay=*/true, title);
-}
-
-// The players hand the path to the host, which takes only UTF-8. Another name is played through
-// a link of a name that is, until the next film or the screen's end.
-std::string ZEKmain::playablePath(const std::string& path) {
-  if (isUtf8(path)) return path;
-  const auto links = py::Boxed<PlainNames>::make();
-  playedLink = links;
-  const PlainNames& folder = links.value();
-  return py::unlocked([&] { return folder.add(path, sys::validText(sys::baseName(path))); });
 }
 
 py::Object ZEKmain::tryOpenMP(const py::Object& /*unusedNoCreate*/) {

@@ -150,7 +150,6 @@ class ZEKmain : public DialogScreen {
 
   // open_file.cpp
   void playMovie(const std::string& file);
-  std::string playablePath(const std::string& path);
   void openAsText();
   void openLargeText();
   void runScript();

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "host/message_dialog.h"
-#include "main/logic/encoding.h"
 #include "main/package.h"
 #include "main/plain_names.h"
 #include "main/screens.h"
@@ -85,7 +84,7 @@ class ZEKPreviewImageFile : public host::Screen {
 
   void doProcessImage(const std::string& filename, bool stretch) {
     decodesAtOwnSize = false;
-    const std::string path = hostPath(filename);
+    const std::string path = reachableByHost(filename, link);
     if (stretch || endsWithAny(filename, {".gif", ".bmp"})) {
       return picload->start(path, mBackdrop->instance().size());
     }
@@ -121,15 +120,6 @@ class ZEKPreviewImageFile : public host::Screen {
   }
 
  private:
-  // A name that is not UTF-8 reaches the host through a link of a name that is.
-  std::string hostPath(const std::string& path) {
-    if (isUtf8(path)) return path;
-    const auto names = py::Boxed<PlainNames>::make();
-    link = names;  // the link of the picture before goes
-    const PlainNames& folder = names.value();
-    return py::unlocked([&] { return folder.add(path, sys::validText(sys::baseName(path))); });
-  }
-
   void showBlank() const { mBackdrop->setPicture(ownPicture("/skin/images/blank.png")); }
 
   void step(int direction) {
