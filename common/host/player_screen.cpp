@@ -1,5 +1,8 @@
 #include "host/player_screen.h"
 
+#include <memory>
+#include <optional>
+
 #include "python/class.h"
 #include "system/errors.h"
 
@@ -8,19 +11,20 @@ namespace zek::host {
 void PlayerScreen::init(const Session& opener, const py::Object& service) {
   const auto refusal =
       sys::failureOf([&] { py::global("MoviePlayer").call("__init__", *this, opener, service); });
-  if (refusal) {
-    // Whatever the player's parts had set up goes, and so does its skin, whose widgets a plain
-    // screen lacks.
-    initScreen(opener);
-    object().setAttr("skin", R"(<screen position="0,0" size="0,0"/>)");
-    closeWith(*refusal);
-    return;
-  }
+  if (refusal) return becomeRefused(opener, *refusal);
   constexpr int kAboveTheBasePlayer = -2;
   skinName = "MoviePlayer";
   actions = keyMap(
       {"OkCancelActions", "InfobarSeekActions", "MediaPlayerActions", "MovieSelectionActions"},
       {{"cancel", "leavePlayer"}, {"stop", "leavePlayer"}}, kAboveTheBasePlayer);
+}
+
+void PlayerScreen::becomeRefused(const Session& opener, const std::string& reason) {
+  // Whatever the player's parts had set up goes, and so does its skin, whose widgets a plain
+  // screen lacks.
+  initScreen(opener);
+  object().setAttr("skin", R"(<screen position="0,0" size="0,0"/>)");
+  closeWith(reason);
 }
 
 void definePlayer(const char* name, Leaving leaving) {
@@ -39,7 +43,7 @@ void definePlayer(const char* name, Leaving leaving) {
 }
 
 void openPlayer(const Session& session, const char* player, const py::Object& service,
-                std::function<void(const std::string&)> refused) {
+                Refused refused) {
   // A player that played closes with no result.
   const py::Object closed = py::makeFunction({"playerClosed", {"reason"_a = py::Object()}},
                                              [refused = std::move(refused)](py::Values values) {
@@ -47,6 +51,37 @@ void openPlayer(const Session& session, const char* player, const py::Object& se
                                                return py::Object();
                                              });
   session.openWithCallback(closed, player, service);
+}
+
+py::Object openRefusable(const Session& session, const py::Object& player, Refused refused) {
+  // The constructor runs within the call of open.
+  const auto refusal = std::make_shared<std::optional<std::string>>();
+  const py::Object init = py::makeFunction(
+      {"__init__", {"self", "session"}, py::OtherKeywords::collected, true},
+      [player, refusal](py::Values values) {
+        const py::Object& self = values[0];
+        const py::Object arguments = py::Object::list({self, values[1]});
+        arguments.call("extend", values[2]);
+        *refusal = sys::failureOf([&] {
+          player.attr("__init__").applyUnpacked(py::builtin("tuple")(arguments), values[3]);
+        });
+        if (*refusal) PlayerScreen(self).becomeRefused(Session(values[1]), **refusal);
+        return py::Object();
+      });
+  const py::Object members = py::Object::dict();
+  members.setItem("__init__", py::asMethod(init));
+  members.setItem("__module__", player.attr("__module__"));
+  const py::Object guarded =
+      py::builtin("type")(player.attr("__name__"), py::Object::tuple({player}), members);
+
+  const py::Object closed =
+      py::makeFunction({"playerClosed", {}, py::OtherKeywords::collected, true},
+                       [refused = std::move(refused), refusal](py::Values /*result*/) {
+                         if (*refusal) refused(**refusal);
+                         return py::Object();
+                       });
+  const py::Object screen = session.openWithCallback(closed, guarded);
+  return *refusal ? py::Object() : screen;
 }
 
 }  // namespace zek::host

@@ -26,6 +26,9 @@ class PlayerScreen : public Screen {
   void leavePlayerConfirmed(const py::Object& /*answer*/) { close(); }
   void doEofInternal(const py::Object& /*playing*/) { close(); }
 
+  // What a player that the host refused becomes.
+  void becomeRefused(const Session& opener, const std::string& reason);
+
  private:
   Item<ActionMap> actions{this, "actions"};
 };
@@ -35,9 +38,15 @@ enum class Leaving { atOnce, throughConfirmation };
 // Binds a player class in the module, whose cancel and stop leave as `leaving` says.
 void definePlayer(const char* name, Leaving leaving);
 
+using Refused = std::function<void(const std::string& reason)>;
+
 // Opens a player of ours. If the host refused it, `refused` gets the reason when the opener has
 // its turn again.
 void openPlayer(const Session& session, const char* player, const py::Object& service,
-                std::function<void(const std::string&)> refused);
+                Refused refused);
+
+// Opens another's player class, which the host may refuse as it does ours, through a subclass of
+// the same name that acts as ours do then. Gives the screen, or None if the host refused it.
+py::Object openRefusable(const Session& session, const py::Object& player, Refused refused);
 
 }  // namespace zek::host

@@ -26,9 +26,9 @@ class Session : public py::Handle {
   }
 
   template <class... Arguments>
-  void openWithCallback(const py::Object& callback, const ScreenClass& screen,
-                        const Arguments&... arguments) const {
-    call("openWithCallback", callback, screen.type, arguments...);
+  py::Object openWithCallback(const py::Object& callback, const ScreenClass& screen,
+                              const Arguments&... arguments) const {
+    return call("openWithCallback", callback, screen.type, arguments...);
   }
 
   // A dialog is drawn over the screens but is not on their stack.

@@ -122,8 +122,10 @@ py::Object ZEKmain::tryOpenMP(const py::Object& /*unusedNoCreate*/) {
   if (!py::runsWithout("ImportError", [&] { type = py::importFrom(".mp.mp", "MediaPlayer"); })) {
     return {};
   }
-  py::Object player = session->open(type);
-  session.object().setAttr("mediaplayer", player);
+  py::Object player = host::openRefusable(
+      *session, type,
+      [self = *this](const std::string& reason) mutable { self.showError(reason); });
+  if (!player.isNone()) session.object().setAttr("mediaplayer", player);
   return player;
 }
 

@@ -322,19 +322,21 @@ def test_music_plays_until_a_key_or_its_end(files, leave):
     assert files.receiver.screen is files.screen
 
 
+@pytest.mark.parametrize("name, opened", [("song.mp3", "TubePlayer"), ("film.mkv", "MediaPlayer")])
 @pytest.mark.parametrize("image", [1, 2])
-def test_music_over_a_playing_movie(start, image):
-    """The second image makes one player at a time: ours is refused, and the file manager says so."""
+def test_a_player_over_a_playing_movie(start, monkeypatch, image, name, opened):
+    """The second image makes one player at a time: ours are refused, and the file manager says so."""
     receiver = start(image=image)
     files, session = FileManager(receiver), receiver.session
+    uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")
     movie = session.open(module("Screens.InfoBar").MoviePlayer, module("enigma").eServiceReference(4097, 0, "/a.ts"))
-    player = open_file(files, "song.mp3")
+    player = open_file(files, name)
     receiver.wait(1)
     if image == 1:
-        assert name_of(player) == "TubePlayer" and session.stack == [movie, files.screen, player]
+        assert name_of(player) == opened and session.stack == [movie, files.screen, player]
     else:
         assert files.message == ("Error", "class InfoBar is a singleton class, and one is open already")
-        assert session.stack == [movie, files.screen]
+        assert session.stack == [movie, files.screen] and not hasattr(session, "mediaplayer")
         files.press("ok")
         assert name_of(open_file(files, "a.txt")) == "ZEKPreviewTextFile"  # the session goes on
 

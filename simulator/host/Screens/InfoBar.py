@@ -8,10 +8,29 @@ from Screens.Screen import Screen
 from Tools.Directories import displayable
 
 
-class _Player(Screen):
+class PlayerParts:
+    """What a player is built of. The second image has them once: while a player holds them, no other
+    player can be made."""
+
+    _holder = None  # a weak reference to the player that holds them
+
+    def take_parts(self):
+        if enigma.IMAGE == 2:
+            holder = PlayerParts._holder and PlayerParts._holder()
+            assert holder is None, "class InfoBar is a singleton class, and one is open already"
+            PlayerParts._holder = weakref.ref(self)
+
+    def doClose(self):
+        if PlayerParts._holder is not None and PlayerParts._holder() is self:
+            PlayerParts._holder = None
+        super().doClose()
+
+
+class _Player(PlayerParts, Screen):
     """Plays nothing, and says what it would. Left to itself, it asks before it closes."""
 
     def play(self, session, service):
+        self.take_parts()
         Screen.__init__(self, session)
         self.service = service
         self["playing"] = Label(displayable(f"Playing {service.getName()}\n{service.getPath()}"))
@@ -39,17 +58,5 @@ if enigma.IMAGE == 1:
             self.play(session, service)
 else:
     class MoviePlayer(_Player):
-        """Made of parts that exist once: while one player is open, another cannot be made."""
-
-        _open = None  # a weak reference to the player that is open
-
         def __init__(self, session, service, slist=None, lastservice=None, fromMovieSelection=True):
-            open_one = MoviePlayer._open and MoviePlayer._open()
-            assert open_one is None, "class InfoBar is a singleton class, and one is open already"
-            MoviePlayer._open = weakref.ref(self)
             self.play(session, service)
-
-        def doClose(self):
-            if MoviePlayer._open() is self:
-                MoviePlayer._open = None
-            Screen.doClose(self)

@@ -1,3 +1,4 @@
+from Screens.InfoBar import PlayerParts
 from Screens.Panel import Panel
 from Tools.Directories import displayable
 
@@ -6,8 +7,9 @@ class _Playlist(list):
     addFile = list.append
 
 
-class MediaPlayer(Panel):
+class MediaPlayer(PlayerParts, Panel):
     def __init__(self, session):
+        self.take_parts()
         Panel.__init__(self, session, "Media player")
         self.playlist = _Playlist()
         self.playing = None
