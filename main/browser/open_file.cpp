@@ -107,8 +107,10 @@ void ZEKmain::onFileAction() {
 
 void ZEKmain::playMovie(const std::string& file) {
   const std::string title = sys::validText(sys::baseName(file));
-  // Kept until the next film or the screen's end.
-  const std::string path = reachableByHost(file, playedLink);
+  std::string path;  // a link is kept until the next film or the screen's end
+  if (const auto failure = sys::failureOf([&] { path = reachableByHost(file, playedLink); })) {
+    return showError(*failure);
+  }
   const bool playing = py::runsWithout("ImportError", [&] {
     const py::Object player = host::importMakersPlayer();
     session->open(player, path, title, movieServiceType(sys::extensionOf(path)), "", "", "", "",

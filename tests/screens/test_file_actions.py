@@ -288,6 +288,12 @@ def test_a_movie_whose_name_is_not_utf_8_plays_through_a_link(files):
     assert (files.receiver.screen, os.listdir("/tmp")) == (None, [])
 
 
+def test_a_movie_that_can_get_no_link_gives_a_notice(files):
+    os.chmod("/tmp", 0o555)
+    assert open_file(files, "\udce9.mkv") is files.screen
+    assert files.message[0] == "Error" and "Permission denied: '/tmp/.zek-" in files.message[1]
+
+
 def test_the_players_do_without_their_settings(files, monkeypatch):
     for key in ("player", "TSplayer", "usePTN"):
         monkeypatch.delattr(files.settings, key)
