@@ -30,8 +30,9 @@ struct JpegKind {
   bool progressive = false;
 };
 
-// Red grows to the right and blue downwards, so that a misplaced plane shows. Each sample is
-// taken at its pixel's centre, so that any scaling of the ramp is the ramp again.
+// Red grows to the right and blue downwards, so that a misplaced plane shows.
+// Each sample is taken at its pixel's centre, so that any scaling of the ramp
+// is the ramp again.
 double ramp(int at, int length) { return 255 * (at + 0.5) / length; }
 
 Plane gradient(Size size) {
@@ -56,8 +57,9 @@ void writeJpeg(const char* path, Size size, const JpegKind& kind, bool metadata 
   codec.image_width = size.width;
   codec.image_height = size.height;
   codec.input_components = kRgbaChannels;
-  // Ink is stored inverted, as it is in the files that Adobe's marker announces, so that the
-  // gradient's red, green, blue and a white key make its colours.
+  // Ink is stored inverted, as it is in the files that Adobe's marker
+  // announces, so that the gradient's red, green, blue and a white key make its
+  // colours.
   const bool ink = kind.colours == JCS_CMYK || kind.colours == JCS_YCCK;
   codec.in_color_space = ink ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_set_defaults(&codec);
@@ -133,8 +135,9 @@ void writePng(const char* path, Size size, const PngKind& kind) {
   std::fclose(file);
 }
 
-// The mean distance of the samples, in colour or in grey, from those of the source's gradient at
-// the same place, which is the source's ramp stretched and held at its ends.
+// The mean distance of the samples, in colour or in grey, from those of the
+// source's gradient at the same place, which is the source's ramp stretched and
+// held at its ends.
 double errorOf(const Plane& picture, Size source, bool grey) {
   const auto [width, height] = picture.size();
   const auto sampled = [](int at, int length, int from) {
@@ -176,6 +179,9 @@ TEST_F(Pictures, EveryKindOfJpegIsScaledUpAndDown) {
       {"grey", JCS_GRAYSCALE, 1, 1},
       {"grey, sampled oddly", JCS_GRAYSCALE, 2, 2},
       {"RGB", JCS_RGB, 1, 1},
+      {"CMYK", JCS_CMYK, 1, 1},
+      {"CMYK, progressive", JCS_CMYK, 1, 1, true},
+      {"YCCK", JCS_YCCK, 2, 2},
   };
   for (const JpegKind& kind : kinds) {
     for (const Size source : {Size{185, 277}, Size{225, 320}, Size{801, 1203}, Size{1601, 2001}}) {
@@ -207,8 +213,9 @@ TEST_F(Pictures, EveryKindOfPngIsScaledUpAndDown) {
   }
 }
 
-// Shrinking twenty times and more along one side, and growing from a single pixel. Grown from two
-// or three samples, the filter's ripple takes the colours further from the straight ramp.
+// Shrinking twenty times and more along one side, and growing from a single
+// pixel. Grown from two or three samples, the filter's ripple takes the colours
+// further from the straight ramp.
 TEST_F(Pictures, NoShapeIsTooExtreme) {
   struct Shape {
     Size from;
@@ -257,8 +264,9 @@ TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
   }
 }
 
-// The scaler's contexts are kept for pictures of the same sizes. One that is used again, also
-// after a picture that broke off, must give what a new one gives.
+// The scaler's contexts are kept for pictures of the same sizes. One that is
+// used again, also after a picture that broke off, must give what a new one
+// gives.
 TEST_F(Pictures, AScalerUsedAgainScalesAsANewOne) {
   writeJpeg("original.jpg", {1280, 720}, {"4:2:0"});
   const std::string original = readFile("original.jpg");

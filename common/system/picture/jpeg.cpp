@@ -132,6 +132,19 @@ unsigned reduction(Size size, Size wanted) {
   return 1;
 }
 
+// The colour of white paper under the inks. The files that Adobe's marker announces store ink
+// inverted, 255 for none, as nearly all CMYK and YCCK files do.
+void inkToRgba(std::uint8_t* pixel, int width, bool inverted) {
+  constexpr int kFull = 255;
+  for (int x = 0; x < width; ++x, pixel += kRgbaChannels) {
+    const auto paper = [&](int i) { return inverted ? pixel[i] : kFull - pixel[i]; };
+    const int key = paper(3);
+    for (int i = 0; i < 3; ++i)
+      pixel[i] = static_cast<std::uint8_t>((paper(i) * key + 127) / kFull);
+    pixel[3] = kFull;
+  }
+}
+
 class Decoder {
  public:
   explicit Decoder(const std::string& path) : source_(path) { trap_.attach(codec_); }
@@ -152,15 +165,25 @@ class Decoder {
     codec_.scale_denom = reduction(sizeOf(codec_.image_width, codec_.image_height), wanted);
   }
 
-  Plane readRgba() {
-    codec_.out_color_space = JCS_EXT_RGBA;
+  // Gives the number of channels.
+  int startRows(bool rgba) {
+    const bool grey = codec_.jpeg_color_space == JCS_GRAYSCALE && !rgba;
+    ink_ = codec_.jpeg_color_space == JCS_CMYK || codec_.jpeg_color_space == JCS_YCCK;
+    codec_.out_color_space = grey ? JCS_GRAYSCALE : (ink_ ? JCS_CMYK : JCS_EXT_RGBA);
     trap_.run([&] { jpeg_start_decompress(&codec_); });
-    Plane picture(sizeOf(codec_.output_width, codec_.output_height), kRgbaChannels);
-    for (int y = 0; y < picture.size().height; ++y) {
-      JSAMPROW row = picture.row(y);
+    return grey ? 1 : kRgbaChannels;
+  }
+
+  Size outputSize() const { return sizeOf(codec_.output_width, codec_.output_height); }
+
+  void readRows(const Plane& strip) {
+    const int rows = std::min(strip.size().height,
+                              static_cast<int>(codec_.output_height - codec_.output_scanline));
+    for (int y = 0; y < rows; ++y) {
+      JSAMPROW row = strip.row(y);
       trap_.run([&] { jpeg_read_scanlines(&codec_, &row, 1); });
+      if (ink_) inkToRgba(row, strip.size().width, codec_.saw_Adobe_marker != FALSE);
     }
-    return picture;
   }
 
   bool hasUsualPlanes() const {
@@ -191,6 +214,7 @@ class Decoder {
 
  private:
   Source source_;
+  bool ink_ = false;
   std::vector<Plane> buffers_;
   Strip strip_;
   ErrorTrap trap_;
@@ -214,7 +238,7 @@ class Encoder {
   Encoder& operator=(const Encoder&) = delete;
   ~Encoder() { jpeg_destroy_compress(&codec_); }
 
-  void start(Size size, J_COLOR_SPACE colours, int components) {
+  void start(Size size, J_COLOR_SPACE colours, int components, bool raw) {
     trap_.run([&] {
       jpeg_create_compress(&codec_);
       jpeg_stdio_dest(&codec_, output_.get());
@@ -224,7 +248,7 @@ class Encoder {
       codec_.input_components = components;
       jpeg_set_defaults(&codec_);
       jpeg_set_quality(&codec_, kQuality, TRUE);
-      codec_.raw_data_in = colours == JCS_EXT_RGBA ? FALSE : TRUE;
+      codec_.raw_data_in = raw ? TRUE : FALSE;
       jpeg_start_compress(&codec_, TRUE);
     });
   }
@@ -272,17 +296,52 @@ Scaler chromaScaler(Size plane, Size picture) {
 
 }  // namespace
 
+std::unique_ptr<RowReader> readJpegRows(const std::string& path, Size wanted, bool rgba) {
+  class Rows : public RowReader {
+   public:
+    Rows(const std::string& path, Size wanted, bool rgba) : decoder_(path) {
+      decoder_.readHeader(wanted);
+      channels_ = decoder_.startRows(rgba);
+    }
+    Size size() const override { return decoder_.outputSize(); }
+    int channels() const override { return channels_; }
+    void read(const Plane& strip) override { decoder_.readRows(strip); }
+
+   private:
+    Decoder decoder_;
+    int channels_ = 1;
+  };
+  return std::make_unique<Rows>(path, wanted, rgba);
+}
+
+std::unique_ptr<RowWriter> writeJpegRows(const File& output, Size size, int channels) {
+  class Rows : public RowWriter {
+   public:
+    Rows(const File& output, Size size, int channels) : encoder_(output) {
+      encoder_.start(size, channels == 1 ? JCS_GRAYSCALE : JCS_EXT_RGBA, channels, false);
+    }
+    void write(const Plane& rows, int count) override {
+      for (int y = 0; y < count; ++y) encoder_.writeRow(rows.row(y));
+    }
+    void finish() override { encoder_.finish(); }
+
+   private:
+    Encoder encoder_;
+  };
+  return std::make_unique<Rows>(output, size, channels);
+}
+
 Plane decodeJpeg(const std::string& path, Size wanted) {
-  Decoder decoder(path);
-  decoder.readHeader(wanted);
-  return decoder.readRgba();
+  const auto rows = readJpegRows(path, wanted, true);
+  Plane picture(rows->size(), kRgbaChannels);
+  rows->read(picture);
+  return picture;
 }
 
 void encodeJpeg(const Plane& picture, const File& output) {
-  Encoder encoder(output);
-  encoder.start(picture.size(), JCS_EXT_RGBA, kRgbaChannels);
-  for (int y = 0; y < picture.size().height; ++y) encoder.writeRow(picture.row(y));
-  encoder.finish();
+  const auto rows = writeJpegRows(output, picture.size(), picture.channels());
+  rows->write(picture, picture.size().height);
+  rows->finish();
 }
 
 bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
@@ -297,7 +356,7 @@ bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
 
   Encoder encoder(output);
   encoder.start(size, scalers.size() == 1 ? JCS_GRAYSCALE : JCS_YCbCr,
-                static_cast<int>(scalers.size()));
+                static_cast<int>(scalers.size()), true);
   while (decoder.readStripInto(scalers)) {
     while (encoder.writeStripFrom(scalers)) {
     }

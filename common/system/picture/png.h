@@ -1,14 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "system/file.h"
 #include "system/picture/plane.h"
+#include "system/picture/rows.h"
 
 namespace zek::sys {
 
 // Both work on RGBA.
 Plane decodePng(const std::string& path);
 void encodePng(const Plane& picture, const File& output);
+
+// Grey without transparency in one channel unless `rgba` is asked for; any other kind, of any
+// depth, in RGBA. An interlaced PNG is held whole, since its rows come in seven passes.
+std::unique_ptr<RowReader> readPngRows(const std::string& path, bool rgba);
+// Grey from one channel, colour with alpha from RGBA.
+std::unique_ptr<RowWriter> writePngRows(const File& output, Size size, int channels);
 
 }  // namespace zek::sys

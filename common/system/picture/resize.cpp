@@ -15,12 +15,29 @@ namespace zek::sys {
 namespace {
 
 constexpr int kLongestSide = 8192;
+constexpr int kStripRows = 16;
 
 PictureFormat formatNamedBy(const std::string& path) {
   const std::string extension = extensionOf(path);
   if (extension == "jpg" || extension == "jpeg") return PictureFormat::jpeg;
   if (extension == "png") return PictureFormat::png;
   throw std::runtime_error("unknown file extension: " + literal(path));
+}
+
+// Row by row from one file to the other, so that neither picture is ever held whole.
+void resizeRows(RowReader& source, Size size, PictureFormat to, const File& output) {
+  const int channels = source.channels();
+  Scaler scaler(source.size(), size, channels);
+  const auto result =
+      (to == PictureFormat::jpeg ? writeJpegRows : writePngRows)(output, size, channels);
+  const Plane strip({source.size().width, kStripRows}, channels);
+  for (int y = 0; y < source.size().height; y += kStripRows) {
+    source.read(strip);
+    scaler.feed(strip);
+    result->write(scaler.output(), scaler.readyRows());
+    scaler.drop(scaler.readyRows());
+  }
+  result->finish();
 }
 
 void resizeInto(const File& output, const std::string& path, Size size) {
@@ -30,11 +47,9 @@ void resizeInto(const File& output, const std::string& path, Size size) {
     throw std::runtime_error("neither JPEG nor PNG: " + literal(path));
   }
   if (from == PictureFormat::jpeg && to == from && resizeJpegPlanes(path, size, output)) return;
-
-  const Plane source = from == PictureFormat::jpeg ? decodeJpeg(path, size) : decodePng(path);
-  Scaler scaler(source.size(), size, kRgbaChannels);
-  scaler.feed(source);
-  (to == PictureFormat::jpeg ? encodeJpeg : encodePng)(scaler.output(), output);
+  const auto source =
+      from == PictureFormat::jpeg ? readJpegRows(path, size, false) : readPngRows(path, false);
+  resizeRows(*source, size, to, output);
 }
 
 }  // namespace
