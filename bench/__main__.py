@@ -77,6 +77,14 @@ def details(receiver, plugin):
         yield ("Its closeness to exact Lanczos / Pillow's", f"{our_db:.1f} dB", f"{their_db:.1f} dB",
                f"{our_db - their_db:+.2f} dB", "≥ -1 dB", our_db - their_db >= -1)
 
+    # Each in a fresh process, whose peak nothing else has raised.
+    big, work, poster = "/tmp/big.png", "/tmp/ours.png", (557, 832)
+    ask(DEBIAN_PYTHON, "pillow", "make_flat", big, 8000, 8000)
+    shutil.copyfile(big, work)
+    ours = ask("python", "fresh", "resizing", work, *poster) / 1024
+    reference = ask(DEBIAN_PYTHON, "pillow", "peak", big, *poster) / 1024
+    yield row("Peak rise, `resizePic` 8000×8000 grey PNG / Pillow", ours, reference, "MiB", 1)
+
     def close():
         receiver.settle()
         receiver.press("stop")

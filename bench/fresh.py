@@ -6,7 +6,7 @@ import sys
 import time
 from pathlib import Path
 
-from .measure import kibibytes
+from .measure import kibibytes, rise
 
 
 def importing(*names):
@@ -34,4 +34,11 @@ def reading(path, in_editor):
     return kibibytes("status", "VmHWM") - before
 
 
-print(json.dumps({"importing": importing, "reading": reading}[sys.argv[1]](*json.loads(sys.argv[2]))))
+def resizing(path, *size):
+    """KiB by which one call of resizePic raises the peak of memory."""
+    from Plugins.Extensions.ZIZaZEK import plugin
+
+    return rise(lambda: plugin.ZIDurirMoiveInfo.resizePic(None, path, *size))  # it uses no screen
+
+
+print(json.dumps({"importing": importing, "reading": reading, "resizing": resizing}[sys.argv[1]](*json.loads(sys.argv[2]))))

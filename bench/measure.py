@@ -1,5 +1,6 @@
 import statistics
 import time
+from pathlib import Path
 
 
 def seconds(step, prepare=lambda: None, runs=15):
@@ -17,3 +18,11 @@ def kibibytes(file, field):
     """A figure of this process: ("status", "VmHWM") is its peak of memory."""
     with open(f"/proc/self/{file}") as lines:
         return next(int(line.split()[1]) for line in lines if line.startswith(field))
+
+
+def rise(step):
+    """KiB by which a step raises the process's peak of memory, which starts afresh before it."""
+    Path("/proc/self/clear_refs").write_text("5")
+    before = kibibytes("status", "VmHWM")
+    step()
+    return kibibytes("status", "VmHWM") - before

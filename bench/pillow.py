@@ -8,7 +8,12 @@ import sys
 
 from PIL import Image, ImageChops, ImageFilter, ImageStat
 
-from .measure import seconds
+from .measure import rise, seconds
+
+
+def make_flat(path, *size):
+    """A grey picture of few bytes and many pixels, such as a server may send."""
+    Image.linear_gradient("L").resize(size).save(path)
 
 
 def make(path, *size):
@@ -22,7 +27,7 @@ def make(path, *size):
     scene.filter(ImageFilter.UnsharpMask()).save(path, quality=90)
 
 
-WORK = "/tmp/pillow.jpg"
+WORK, WORK_PNG = "/tmp/pillow.jpg", "/tmp/pillow.png"
 
 
 def timed(source, runs, *size):
@@ -42,4 +47,10 @@ def compare(source, ours, *size):
     return closeness(WORK), closeness(ours)
 
 
-print(json.dumps({"make": make, "timed": timed, "compare": compare}[sys.argv[1]](*json.loads(sys.argv[2]))))
+def peak(source, *size):
+    """KiB by which Pillow's scaling of a copy of the picture raises the peak of memory."""
+    shutil.copyfile(source, WORK_PNG)
+    return rise(lambda: Image.open(WORK_PNG).resize(size, Image.LANCZOS).save(WORK_PNG, quality=75))
+
+
+print(json.dumps({"make": make, "make_flat": make_flat, "timed": timed, "compare": compare, "peak": peak}[sys.argv[1]](*json.loads(sys.argv[2]))))
