@@ -248,15 +248,24 @@ TEST_F(Pictures, TheContentTellsTheFormatToReadAndTheNameTheOneToWrite) {
 }
 
 TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
-  writeJpeg("picture.jpg", {400, 300}, {"4:2:0"});
-  const std::string jpeg = readFile("picture.jpg");
-  writePng("picture.jpg", {400, 300});
-  const std::string png = readFile("picture.jpg");
+  const auto made = [&](const std::function<void()>& write) {
+    write();
+    return readFile("picture.jpg");
+  };
+  const std::string jpeg = made([] { writeJpeg("picture.jpg", {400, 300}, {"4:2:0"}); });
+  const std::string cmyk = made([] { writeJpeg("picture.jpg", {400, 300}, {"", JCS_CMYK}); });
+  const std::string png = made([] { writePng("picture.jpg", {400, 300}); });
+  const std::string interlaced = made([] {
+    writePng("picture.jpg", {400, 300}, {"", PNG_COLOR_TYPE_RGB, 8, true});
+  });
   const std::string huge =
       std::string(jpeg).replace(jpeg.find("\xFF\xC0") + 5, 4, "\x1F\x41\x1F\x40");
+  std::string damaged = png;
+  damaged[damaged.size() / 2] ^= 0x55;  // in the picture data, which then fails its checksum
   for (const std::string& content :
        {""s, "<html>Not found, and longer than a header</html>"s, huge,
-        jpeg.substr(0, jpeg.size() - 1000), png.substr(0, png.size() / 2)}) {
+        jpeg.substr(0, jpeg.size() - 1000), cmyk.substr(0, cmyk.size() - 1000),
+        png.substr(0, png.size() / 2), interlaced.substr(0, interlaced.size() - 100), damaged}) {
     write("picture.jpg", content);
     EXPECT_ANY_THROW(resizePictureFile("picture.jpg", {225, 320}));
     EXPECT_EQ(readFile("picture.jpg"), content);

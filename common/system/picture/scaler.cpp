@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kStagedRows = 16;  // averaged rows, given to libswscale together
 
+// Far below the reach at which libswscale fails, and seldom met: the filter alone decides how
+// nearly every picture looks. Beyond it, the boxes leave between one and a half and three times
+// as many samples as are wanted, as the JPEG decoder's reduction does.
+constexpr int kMostShrink = 8;
+
 SwsContext* newContext(const Scaler::Recipe& recipe) {
   const int method = recipe.filter == Scaler::Filter::lanczos ? SWS_LANCZOS : SWS_AREA;
   const AVPixelFormat format = recipe.channels == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGBA;
@@ -73,20 +78,15 @@ Shelf& shelf() {
 
 }  // namespace
 
-// As the JPEG decoder's reduction: what is left to shrink is at most three times, at least half
-// as many samples again as are wanted.
 Scaler::Boxes::Boxes(int from, int to) : from(from), count(from) {
-  const std::int64_t factor = std::int64_t{2} * from / (std::int64_t{3} * to);
   if (from == 1) count = 2;
-  if (factor > 1) count = static_cast<int>(from / factor);
-}
-
-int Scaler::Boxes::begin(int box) const {
-  return count > from ? 0 : static_cast<int>(std::int64_t{box} * from / count);
-}
-
-int Scaler::Boxes::end(int box) const {
-  return count > from ? 1 : static_cast<int>(std::int64_t{box + 1} * from / count);
+  if (from > std::int64_t{kMostShrink} * to) {
+    count = static_cast<int>(from / (std::int64_t{2} * from / (std::int64_t{3} * to)));
+  }
+  for (int box = 0; box < count; ++box) {
+    begins.push_back(from == 1 ? 0 : static_cast<int>(std::int64_t{box} * from / count));
+    ends.push_back(from == 1 ? 1 : static_cast<int>(std::int64_t{box + 1} * from / count));
+  }
 }
 
 Scaler::Scaler(Size from, Size to, int channels, Filter filter)
@@ -126,15 +126,15 @@ void Scaler::average(const Plane& strip, int rows) {
     const std::uint8_t* row = strip.row(y);
     std::uint64_t* sum = sums_.data();
     for (int box = 0; box < across_.count; ++box) {
-      const std::uint8_t* end = row + across_.end(box) * channels;
-      for (const std::uint8_t* sample = row + across_.begin(box) * channels; sample < end;) {
+      const std::uint8_t* end = row + across_.ends[box] * channels;
+      for (const std::uint8_t* sample = row + across_.begins[box] * channels; sample < end;) {
         for (int i = 0; i < channels; ++i) sum[i] += *sample++;
       }
       sum += channels;
     }
     const int source = fed_ + y;
     bool emitted = false;
-    for (; nextBox_ < down_.count && down_.end(nextBox_) == source + 1; ++nextBox_) {
+    for (; nextBox_ < down_.count && down_.ends[nextBox_] == source + 1; ++nextBox_) {
       emit(nextBox_);
       emitted = true;
     }
@@ -149,11 +149,11 @@ void Scaler::emit(int box) {
     scale(staged_, stagedRows_);
     stagedRows_ = 0;
   }
-  const std::uint64_t height = down_.end(box) - down_.begin(box);
+  const std::uint64_t height = down_.ends[box] - down_.begins[box];
   std::uint8_t* sample = staged_.row(stagedRows_++);
   const std::uint64_t* sum = sums_.data();
   for (int column = 0; column < across_.count; ++column) {
-    const std::uint64_t area = height * (across_.end(column) - across_.begin(column));
+    const std::uint64_t area = height * (across_.ends[column] - across_.begins[column]);
     for (int i = 0; i < recipe_.channels; ++i) *sample++ = (*sum++ + area / 2) / area;
   }
 }

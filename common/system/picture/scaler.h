@@ -16,9 +16,8 @@ namespace zek::sys {
 // libswscale, given a picture strip by strip, reads before the lines that it holds once a filter
 // spans more than about 256 samples of the source, and a Lanczos filter spans six times the
 // shrink: it would crash on a shrink of some 40 times. Nor does it make a context that grows a
-// single sample into thousands. So whatever shrinks more than the filter needs is first averaged
-// over whole boxes of samples here, as the JPEG decoder's reduction does, and a side of one sample
-// is doubled.
+// single sample into thousands. So a side that shrinks many times is first averaged over whole
+// boxes of samples here, and a side of one sample is doubled.
 class Scaler {
  public:
   enum class Filter { lanczos, average };
@@ -39,17 +38,6 @@ class Scaler {
   bool isFinished() const { return scaled_ == output_.size().height; }
   void drop(int rows);
 
-  // How one side of the source is averaged before libswscale sees it: `count` boxes, each of whole
-  // samples, or two of the same sample when the side has only one.
-  struct Boxes {
-    int from = 1;
-    int count = 1;
-    Boxes(int from, int to);
-    bool isIdentity() const { return count == from; }
-    int begin(int box) const;
-    int end(int box) const;
-  };
-
   // What a context of libswscale is made for.
   struct Recipe {
     Size from;
@@ -60,6 +48,17 @@ class Scaler {
   };
 
  private:
+  // How one side of the source is averaged before libswscale sees it: `count` boxes, each of whole
+  // samples, or two of the same sample when the side has only one.
+  struct Boxes {
+    Boxes(int from, int to);
+    bool isIdentity() const { return count == from; }
+    int from;
+    int count;
+    std::vector<int> begins;  // the first sample of each box
+    std::vector<int> ends;    // and the one after its last
+  };
+
   void average(const Plane& strip, int rows);
   void emit(int box);
   void scale(const Plane& strip, int rows);
