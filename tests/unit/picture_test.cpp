@@ -245,6 +245,12 @@ TEST_F(Pictures, TheContentTellsTheFormatToReadAndTheNameTheOneToWrite) {
   expectResized("png.jpg", {300, 200}, {557, 832});
   writeJpeg("jpeg.png", {300, 200}, {"4:2:0"});
   expectResized("jpeg.png", {300, 200}, {151, 99});
+  writePng("grey.jpg", {300, 200}, {"", PNG_COLOR_TYPE_GRAY});
+  expectResized("grey.jpg", {300, 200}, {557, 832}, true);
+  writeJpeg("grey.png", {300, 200}, {"", JCS_GRAYSCALE, 1, 1});
+  expectResized("grey.png", {300, 200}, {151, 99}, true);
+  writeJpeg("cmyk.png", {300, 200}, {"", JCS_CMYK, 1, 1});
+  expectResized("cmyk.png", {300, 200}, {151, 99});
 }
 
 TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
