@@ -35,17 +35,29 @@ py::Object findres(const py::Object& pattern, const py::Object& text) {
   return matches.isTrue() ? matches.item(0) : "";
 }
 
-// "Surplus": the last item gets a separator too.
-std::string visak(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += item + ", ";
-  return text;
+// Texts stay Python's own here: through C++ a lone surrogate would come back as three others.
+void requireText(const py::Object& value) {
+  if (!value.isText()) {
+    py::raise("TypeError",
+              "expected str, not " + py::builtin("type")(value).attr("__name__").str());
+  }
 }
 
-std::string findBetween(const py::Object& text, const py::Object& start, const py::Object& end) {
-  return sys::resultOr<std::string>("", [&] {
-    const std::string rest = sys::split(text.as<std::string>(), start.as<std::string>()).at(1);
-    return sys::split(rest, end.as<std::string>()).front();
+// "Surplus": the last item gets a separator too.
+py::Object visak(const py::Object& items) {
+  const py::Object pieces = py::Object::list({});
+  items.forEach([&](const py::Object& item) {
+    requireText(item);
+    pieces.append(item);
+    pieces.append(", ");
+  });
+  return py::Object("").call("join", pieces);
+}
+
+py::Object findBetween(const py::Object& text, const py::Object& start, const py::Object& end) {
+  return sys::resultOr<py::Object>("", [&] {
+    for (const py::Object& each : {text, start, end}) requireText(each);
+    return text.call("split", start).item(1).call("split", end).item(0);
   });
 }
 

@@ -234,6 +234,8 @@ def test_the_trailer_player_leaves_through_its_confirmation(movies):
     ("findres", ("(", "a"), ""), ("listfor", (r"\d", "1a2"), ["1", "2"]), ("listfor", ("x", "a"), [""]),
     ("listfor", ("x", None), []), ("visak", (["a", "b"],), "a, b, "), ("find_between", ("a[b]c", "[", "]"), "b"),
     ("find_between", ("a[b[c", "[", "]"), "b"), ("find_between", ("a", "[", "]"), ""), ("find_between", ("a[b", "[", ""), ""),
+    ("visak", (["\ud800", "\udce9"],), "\ud800, \udce9, "), ("find_between", ("[\udfff\ud800]", "[", "]"), "\udfff\ud800"),
+    ("find_between", (b"[a]", b"[", b"]"), ""),
 ])
 def test_the_text_functions(movies, function, arguments, result):
     assert getattr(movies.plugin, function)(*arguments) == result
