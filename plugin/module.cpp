@@ -63,7 +63,9 @@ void setValues() {
   const auto versions =
       sys::resultOr<std::string>("", [&] { return py::readText(versionFile).str(); });
   py::setGlobal("filename", versionFile);
-  py::setGlobal("version", versions.empty() ? "" : sys::before(versions, "\n") + "\n");
+  const std::size_t lineEnd = versions.find('\n');  // readText has made each line end one
+  py::setGlobal("version",
+                lineEnd == std::string::npos ? versions : versions.substr(0, lineEnd + 1));
 
   py::defineClass(
       "bcolors", py::builtin("object"),
