@@ -62,7 +62,10 @@ class ZIDurirMain : public MovieScreen {
   void DajText() {
     sys::attempt([&] {
       const py::Object event = list->selectedEvent();
-      if (!event.isNone()) search(cleanedTitle(nameOfEvent(event)));
+      if (event.isNone()) return;
+      // A name that cannot be read leaves the last search text as it was.
+      const py::Object name = event.call("getEventName");
+      if (name.isText()) search(cleanedTitle(name.str()));
     });
   }
 

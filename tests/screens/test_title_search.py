@@ -127,6 +127,13 @@ def test_the_programme_list(movies):
     assert movies.do("exit") is None and not Path("/tmp/zidurir").exists()
 
 
+def test_an_event_without_a_name_leaves_the_search_text_alone(movies):
+    movies.plugin.tuplesubstrings.value = "ferry"
+    movies.receiver.session.nav.playing.events[0].getEventName = lambda: None
+    screen = open_programmes(movies)
+    assert (movies.do("ok"), movies.plugin.tuplesubstrings.value, movies.web.requests) == (screen, "ferry", [])
+
+
 def test_the_programme_list_closes_though_its_folder_stays(movies):
     open_programmes(movies)
     write(Path("/tmp/zidurir/a.jpg")).parent.chmod(0o555)
