@@ -7,17 +7,24 @@
 namespace zek::movies {
 namespace {
 
-// Each with its "\n", the last one too.
+// Each with "\n" for its line end. Any of the three ends a line, as when the file is read as text;
+// a lone "\r" kept in a rewrite could join the next line end into one.
 std::vector<std::string> linesOf(std::string_view content) {
-  std::vector<std::string> lines = sys::split(content, "\n");
-  if (lines.back().empty()) lines.pop_back();
-  for (std::string& line : lines) line += '\n';
+  std::vector<std::string> lines;
+  while (!content.empty()) {
+    const std::size_t mark = std::min(content.find_first_of("\r\n"), content.size());
+    lines.emplace_back(content.substr(0, mark));
+    if (mark == content.size()) break;
+    lines.back() += '\n';
+    content.remove_prefix(mark + (content.substr(mark).starts_with("\r\n") ? 2 : 1));
+  }
   return lines;
 }
 
+// A last line gets its line end.
 std::string joined(const std::vector<std::string>& lines) {
   std::string content;
-  for (const std::string& line : lines) content += line;
+  for (const std::string& line : lines) content += line.ends_with('\n') ? line : line + '\n';
   return content;
 }
 

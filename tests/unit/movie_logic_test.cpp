@@ -72,6 +72,16 @@ TEST(Favourites, SplitAtTheLastEqualsSign) {
   EXPECT_TRUE(hasFavourite("A (2001)= tt123 \n", "tt123"));
 }
 
+TEST(Favourites, EndLinesAtAnyLineEnd) {
+  EXPECT_EQ(parseFavourites("A=tt1\rB=tt2\nC\r\nD"),
+            (std::vector<Favourite>{{"A", "tt1"}, {"B", "tt2"}, {"C\n", ""}, {"D", ""}}));
+  const std::string mixed = "A=tt1\rB=tt2\r\nC=tt3";
+  EXPECT_EQ(withoutFavourite(mixed, {"A", "tt1"}, 0), "B=tt2\nC=tt3\n");
+  EXPECT_EQ(withoutFavourite(mixed, {"B", "tt2"}, 0), "A=tt1\nC=tt3\n");
+  EXPECT_EQ(withoutFavourite("A=tt1\rB=tt2\n\n", {"B", "tt2"}, 0), "A=tt1\n\n");
+  EXPECT_EQ(withFavourite("A=tt1\r\n\r", {"B", "tt2"}), "A=tt1\n\nB=tt2\n");
+}
+
 TEST(Favourites, ChangeByOneLine) {
   EXPECT_EQ(withFavourite("A=tt1", {"B\r\nC ()", "tt2"}), "A=tt1\nB C ()=tt2\n");
   const std::string twice = "A=tt1\nodd \xE9\nA= tt1\nB=tt2";
