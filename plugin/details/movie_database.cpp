@@ -83,6 +83,35 @@ host::Picture loadDownloaded(const std::string& file) {
   return host::Picture::require(file, host::Picture::Cache::bypass);
 }
 
-py::Object toPython(const Json& value) { return py::importFrom("json", "loads")(value.dump()); }
+py::Object toPython(const Json& value) {
+  using Type = Json::value_t;
+  const auto wholeNumber = [](const std::string& digits) { return py::builtin("int")(digits); };
+  switch (value.type()) {
+    case Type::boolean:
+      return value.get<bool>();
+    case Type::number_integer:
+      return value.get<Json::number_integer_t>();
+    case Type::number_unsigned:
+      return wholeNumber(std::to_string(value.get<Json::number_unsigned_t>()));
+    case Type::number_float:
+      return value.get<double>();
+    case Type::string:
+      return value.get_ref<const std::string&>();
+    case Type::binary:
+      return wholeNumber(textOf(value));  // parseJson gives no other binary values
+    case Type::array: {
+      py::Object list = py::Object::list({});
+      for (const Json& element : value) list.append(toPython(element));
+      return list;
+    }
+    case Type::object: {
+      py::Object dict = py::Object::dict();
+      for (const auto& [key, member] : value.items()) dict.setItem(key, toPython(member));
+      return dict;
+    }
+    default:
+      return {};
+  }
+}
 
 }  // namespace zek::movies

@@ -40,7 +40,7 @@ Hit hitOf(const Json& entity, int number) {
   std::string text =
       std::to_string(number) + ".    " + memberOf(entity, "titleText").value("text", "Unknown");
   const Json& release = memberOf(entity, "releaseYear");
-  if (!release.empty()) text += " (" + textOf(release.at("year")) + ")";
+  if (isTrue(release)) text += " (" + textOf(release.at("year")) + ")";
   const Json& id = memberOf(entity, "id");
   return {text, id.is_string() ? textOf(id) : ""};
 }
@@ -68,14 +68,14 @@ sys::HttpRequest searchRequest(const std::string& searchUrl, const std::string& 
 std::optional<std::vector<Hit>> parseHits(std::string_view answer) {
   const Json root = parseJson(answer);
   const Json& edges = memberOf(memberOf(memberOf(root, "data"), "mainSearch"), "edges");
-  if (edges.empty()) return std::nullopt;
+  if (!isTrue(edges)) return std::nullopt;
 
   std::vector<Hit> hits;
   int number = 0;  // an edge without a title uses its number up
   for (const Json& edge : elementsOf(edges)) {
     ++number;
     const Json& entity = memberOf(memberOf(edge, "node"), "entity");
-    if (!entity.empty()) hits.push_back(hitOf(entity, number));
+    if (isTrue(entity)) hits.push_back(hitOf(entity, number));
   }
   return hits;
 }

@@ -44,6 +44,9 @@ TEST(Hits, KeepTheirNumbersAndFillWhatIsMissing) {
   EXPECT_EQ(hits, (std::vector<Hit>{{"1.    Alpha (1999)", "tt1"},
                                     {"4.    Unknown", ""},
                                     {"5.    Unknown (None)", ""}}));
+  EXPECT_EQ(parseHits(answerWith(edgeWith(R"("")") + "," + edgeWith("0") + "," + edgeWith("false") +
+                                 "," + edgeWith(R"({"releaseYear": "", "id": "tt2"})"))),
+            (std::vector<Hit>{{"4.    Unknown", "tt2"}}));
   EXPECT_EQ(parseHits(answerWith("{}")), std::vector<Hit>());
   EXPECT_EQ(parseHits(answerWith("")), std::nullopt);
   EXPECT_EQ(parseHits("{}"), std::nullopt);
@@ -54,9 +57,22 @@ TEST(Hits, OfTheWrongShapeFail) {
        {std::string("[]"), std::string(R"({"data": null})"), answerWith(R"({"node": null})"),
         answerWith(edgeWith(R"({"titleText": {"text": null}})")),
         answerWith(edgeWith(R"({"titleText": null})")),
-        answerWith(edgeWith(R"({"releaseYear": {"x": 1}})"))}) {
+        answerWith(edgeWith(R"({"releaseYear": {"x": 1}})")), answerWith(edgeWith(R"("x")")),
+        answerWith(edgeWith(R"({"releaseYear": "1999"})"))}) {
     EXPECT_ANY_THROW(parseHits(answer)) << answer;
   }
+}
+
+TEST(Json, WholeNumbersKeepAllTheirDigits) {
+  const std::vector<std::string> numbers{"123456789012345678901234567890", "-98765432109876543210",
+                                         "18446744073709551615", "-9223372036854775808", "1.5"};
+  for (const std::string& number : numbers) {
+    EXPECT_EQ(textOf(parseJson(number)), number);
+    EXPECT_EQ(textOf(parseJson("[" + number + "]")), "[" + number + "]");
+  }
+  const std::string year = R"({"releaseYear": {"year": 123456789012345678901234567890}})";
+  EXPECT_EQ(parseHits(answerWith(edgeWith(year))),
+            (std::vector<Hit>{{"1.    Unknown (123456789012345678901234567890)", ""}}));
 }
 
 TEST(Json, CountsOnlyTheBracketsOutsideTexts) {
