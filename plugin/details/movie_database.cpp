@@ -47,12 +47,12 @@ Json MovieDatabase::person(const std::string& id) {
   return ask("person/" + segment(id) + "?", "&language=en-US");
 }
 
-Json MovieDatabase::personCredits(const std::string& id) {
-  return ask("person/" + segment(id) + "/movie_credits?");
+FieldTexts MovieDatabase::personCredits(const std::string& id, const std::string& credits) {
+  return askForList("person/" + segment(id) + "/movie_credits?", credits, "title");
 }
 
-Json MovieDatabase::personImages(const std::string& id) {
-  return ask("person/" + segment(id) + "/images?&");
+FieldTexts MovieDatabase::personImages(const std::string& id) {
+  return askForList("person/" + segment(id) + "/images?&", "profiles", "file_path");
 }
 
 void MovieDatabase::downloadPicture(const char* size, const std::string& path,
@@ -65,11 +65,23 @@ void MovieDatabase::download(const std::string& url, const std::string& file) {
 }
 
 Json MovieDatabase::ask(const std::string& resource, const std::string& moreQuery) {
+  const std::string text = answer(resource, moreQuery, kLargestJson);
+  return py::unlocked([&] { return parseJson(text); });
+}
+
+FieldTexts MovieDatabase::askForList(const std::string& resource, const std::string& array,
+                                     const char* field) {
+  const std::string text = answer(resource, "", kLargestListAnswer);
+  return py::unlocked([&] { return fieldOfEach(text, array, field); });
+}
+
+std::string MovieDatabase::answer(const std::string& resource, const std::string& moreQuery,
+                                  std::size_t largest) {
   const std::string url =
       py::global("reqTMDB").str() + resource + "api_key=" + py::global("apiTMDB").str() + moreQuery;
   sys::HttpRequest question = request(url);
-  question.largestAnswer = kLargestJson;
-  return py::unlocked([&] { return parseJson(http_.fetch(question).body); });
+  question.largestAnswer = largest;
+  return py::unlocked([&] { return http_.fetch(question).body; });
 }
 
 sys::HttpRequest MovieDatabase::request(const std::string& url) const {

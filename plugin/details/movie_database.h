@@ -20,8 +20,10 @@ class MovieDatabase {
   Json seriesImages(const std::string& id);
   Json searchPerson(const std::string& name);
   Json person(const std::string& id);
-  Json personCredits(const std::string& id);
-  Json personImages(const std::string& id);
+  // The titles of the person's films, from the array of credits "cast" or "crew".
+  FieldTexts personCredits(const std::string& id, const std::string& credits);
+  // The paths of the person's pictures.
+  FieldTexts personImages(const std::string& id);
 
   // `size` is one of the image service's, such as "w185"; `path` is what the database gave.
   void downloadPicture(const char* size, const std::string& path, const std::string& file);
@@ -32,6 +34,10 @@ class MovieDatabase {
   static constexpr std::chrono::seconds kTaskTime{30};
 
   Json ask(const std::string& resource, const std::string& moreQuery = "");
+  // A long list, of which one field of each element is read.
+  FieldTexts askForList(const std::string& resource, const std::string& array, const char* field);
+  std::string answer(const std::string& resource, const std::string& moreQuery,
+                     std::size_t largest);
   sys::HttpRequest request(const std::string& url) const;
 
   sys::HttpClient http_;

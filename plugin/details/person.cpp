@@ -1,4 +1,6 @@
 // An actor or a director: biography, filmography and pictures.
+#include <stdexcept>
+
 #include "plugin/definitions.h"
 #include "plugin/details/movie_database.h"
 #include "plugin/files.h"
@@ -92,8 +94,9 @@ class ZIDurirPerson : public MovieScreen {
   void loadFilms() {
     sys::attempt([&] {
       films->call("clear");
-      list(MovieDatabase().personCredits(*personTMDBid), *personWHO, "title", *films);
-      aExtra->setText(tr("Filmography") + ": " + std::to_string(films->size()));
+      if (list(MovieDatabase().personCredits(*personTMDBid, *personWHO), *films)) {
+        aExtra->setText(tr("Filmography") + ": " + std::to_string(films->size()));
+      }
     });
     filmList->setList(films);
   }
@@ -106,7 +109,9 @@ class ZIDurirPerson : public MovieScreen {
   void loadPictures() {
     const bool loaded = sys::attempt([&] {
       pictures->call("clear");
-      list(MovieDatabase().personImages(*personTMDBid), "profiles", "file_path", *pictures);
+      if (!list(MovieDatabase().personImages(*personTMDBid), *pictures)) {
+        throw std::runtime_error("a picture without its path");
+      }
       pictureList->setList(pictures);
     });
     aExtra->setText(tr("Images") + (loaded ? ": " + std::to_string(pictures->size()) : ""));
@@ -140,11 +145,12 @@ class ZIDurirPerson : public MovieScreen {
     }
   }
 
-  // Appends one field of each element of an array in the answer, as far as they have it.
-  void list(const Json& answer, const std::string& array, const char* field,
-            const py::Object& rows) {
-    data = toPython(answer);
-    for (const Json& element : elementsOf(answer.at(array))) rows.append(textOf(element.at(field)));
+  // Appends what was read, and tells whether every element had it. Such answers can be long, so
+  // they are not kept whole as the last answer: that becomes None.
+  bool list(const FieldTexts& answer, const py::Object& rows) {
+    data = py::Object();
+    for (std::size_t i = 0; i < answer.texts.size(); ++i) rows.append(answer.texts[i]);
+    return answer.complete;
   }
 
   void showPicture(MovieDatabase& database, const std::string& path, const char* name) {

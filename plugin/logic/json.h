@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zek::movies {
 
@@ -34,5 +35,38 @@ bool isLongWholeNumber(const Json& value);
 inline const Json::array_t& elementsOf(const Json& value) {
   return value.get_ref<const Json::array_t&>();
 }
+
+// Texts stored end to end: a long list of short ones costs little more than their characters.
+class TextList {
+ public:
+  void push_back(std::string_view text) {
+    joined_ += text;
+    ends_.push_back(joined_.size());
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t start = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(joined_).substr(start, ends_[index] - start);
+  }
+  void clear() {
+    joined_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string joined_;
+  std::vector<std::size_t> ends_;
+};
+
+struct FieldTexts {
+  TextList texts;
+  bool complete = true;  // false when an element without the field ended the list
+};
+
+// The text forms of one field of each element of the array `array` of the answer's object, up to
+// the first element without it. Taken while parsing, so that no tree of a long answer is built:
+// a field that holds an array or an object is given as compact JSON, in the answer's order.
+// Throws for what is not JSON, and when there is no such array.
+FieldTexts fieldOfEach(std::string_view answer, const std::string& array, const std::string& field);
 
 }  // namespace zek::movies

@@ -1,4 +1,6 @@
+import json
 import os
+import subprocess
 import threading
 from pathlib import Path
 
@@ -307,3 +309,42 @@ def test_a_person_of_whom_the_database_tells_little(movies):
     assert person["aExtra"].getText() == "Images"
     movies.receiver.session.open(movies.plugin.ZIDurirPerson, "", "cast")
     assert movies.do() is person
+
+
+# In a process of its own, whose peak of memory the load alone raises. The web services stay here.
+LOADING = """
+import json
+from simulator import Receiver
+receiver = Receiver()
+from Plugins.Extensions.ZIZaZEK import plugin
+person = receiver.session.open(plugin.ZIDurirPerson, 1, "cast")
+receiver.settle()
+def kibibytes(field):
+    with open("/proc/self/status") as lines:
+        return next(int(line.split()[1]) for line in lines if line.startswith(field))
+before = kibibytes("VmRSS")
+with open("/proc/self/clear_refs", "w") as peak:
+    peak.write("5")
+receiver.press("%s")
+receiver.settle()
+print(json.dumps([kibibytes("VmHWM") - before, len(person.%s), person["aExtra"].getText()]))
+"""
+CREDIT = {"adult": False, "backdrop_path": "/b.jpg", "genre_ids": [18, 53], "id": 1, "original_language": "en",
+          "original_title": "A film of the many", "overview": "A keeper will not let the light go out. " * 6,
+          "popularity": 12.3, "poster_path": "/p.jpg", "release_date": "2019-01-01", "title": "A film of the many",
+          "video": False, "vote_average": 7.1, "vote_count": 1234, "character": "Someone", "credit_id": "52fe42",
+          "order": 3}
+
+
+@pytest.mark.parametrize("key, path, array, element, caption", [
+    ("green", ".*credits", "cast", CREDIT, "Filmography"), ("green", ".*credits", "cast", {"title": "ab"}, "Filmography"),
+    ("yellow", ".*images", "profiles", {"file_path": "ab"}, "Images"),
+], ids=["films", "short titles", "pictures"])
+def test_a_long_list_is_shown_whole_and_read_leanly(movies, key, path, array, element, caption):
+    count = ((16 << 20) - 100) // (len(json.dumps(element)) + 2)  # the answer just below 16 MiB
+    movies.web.answers = {"/3/person/1": {"name": "A"}, path: json.dumps({array: [element] * count}).encode()}
+    script = LOADING % (key, "actorMovieList" if key == "green" else "actorPicList")
+    rise, listed, shown = json.loads(subprocess.check_output(["python", "-c", script], text=True).splitlines()[-1])
+    assert (listed, shown) == (count, f"{caption}: {count}")
+    if os.environ.get("ZEK_BUILD", "release") == "release":  # elsewhere the sanitizer or emulator counts too
+        assert rise <= 128 << 10

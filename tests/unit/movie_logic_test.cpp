@@ -75,6 +75,43 @@ TEST(Json, WholeNumbersKeepAllTheirDigits) {
             (std::vector<Hit>{{"1.    Unknown (123456789012345678901234567890)", ""}}));
 }
 
+std::vector<std::string> textsOf(const FieldTexts& read) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < read.texts.size(); ++i) texts.emplace_back(read.texts[i]);
+  return texts;
+}
+
+TEST(Json, FieldsOfEachElementAreTakenWhileParsing) {
+  using Texts = std::vector<std::string>;
+  struct Case {
+    std::string answer;
+    Texts texts;
+    bool complete;
+  };
+  const std::vector<Case> cases{
+      {R"({"id": 1, "crew": [{"title": "no"}], "cast": [{"title": "A", "x": {"title": "no"}},
+          {"y": [{"title": "no"}], "title": 7}, {"title": null}, {"title": 123456789012345678901},
+          {"title": {"b": [1, true, "q\""], "a": {}}}, {"title": "first", "title": "last"}]})",
+       {"A", "7", "None", "123456789012345678901", R"({"b":[1,true,"q\""],"a":{}})", "last"},
+       true},
+      {R"({"cast": []})", {}, true},
+      {R"({"cast": [{"title": "A"}, {"other": "B"}, {"title": "C"}]})", {"A"}, false},
+      {R"({"cast": [{"title": "A"}, ["title"], {"title": "C"}]})", {"A"}, false},
+      {R"({"cast": [{"title": "A"}, "title", {"title": "C"}]})", {"A"}, false},
+      {R"({"cast": [{"title": "old"}], "cast": [{"title": "new"}]})", {"new"}, true},
+  };
+  for (const auto& [answer, texts, complete] : cases) {
+    const FieldTexts read = fieldOfEach(answer, "cast", "title");
+    EXPECT_EQ(textsOf(read), texts) << answer;
+    EXPECT_EQ(read.complete, complete) << answer;
+  }
+  for (const std::string& answer : std::vector<std::string>{
+           R"({"crew": []})", R"({"cast": {}})", R"([{"cast": []}])", R"({"cast": [], "cast": 1})",
+           R"({"cast": [{"title": "A"}])", std::string(200, '[') + std::string(200, ']')}) {
+    EXPECT_ANY_THROW(fieldOfEach(answer, "cast", "title")) << answer;
+  }
+}
+
 TEST(Json, CountsOnlyTheBracketsOutsideTexts) {
   const std::string brackets(1000, '[');
   EXPECT_EQ(textOf(parseJson(R"("\")" + brackets + '"')), '"' + brackets);
