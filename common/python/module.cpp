@@ -7,6 +7,7 @@
 #include "python/error.h"
 #include "python/interpreter.h"
 #include "system/deployment.h"
+#include "system/shutdown.h"
 
 namespace zek::py {
 namespace {
@@ -15,10 +16,20 @@ namespace {
 PyObject* current = nullptr;
 void (*moduleBody)() = nullptr;
 
+// As the interpreter ends, threading runs its exit calls, last registered first, and only then
+// waits for the threads that are not daemons. The pools of concurrent.futures wait for theirs in
+// such a call too, so ours comes after that module: a transfer on any thread stops before anything
+// waits for it.
+void stopTransfersAtTheEnd() {
+  import("concurrent.futures.thread");
+  importFrom("threading", "_register_atexit")(makeCallback("stop_transfers", sys::beginShutdown));
+}
+
 int execute(PyObject* module) {
   Py_XSETREF(current, Py_NewRef(module));
   const bool loaded = runForPython([] {
     sys::loadDeployment();
+    stopTransfersAtTheEnd();
     moduleBody();
   });
   return loaded ? 0 : -1;

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "system/errors.h"
+#include "system/replace_file.h"
+#include "system/shutdown.h"
 #include "system/text.h"
 
 namespace zek::sys {
@@ -17,11 +19,27 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kMostRedirects = 30;
 
-CURL* newHandle() {
+// How often a transfer looks at the clock and at the stop, even while nothing arrives.
+constexpr std::chrono::milliseconds kCheckInterval{100};
+
+void startLibrary() {
   static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-  CURL* curl = started == CURLE_OK ? curl_easy_init() : nullptr;
+  if (started != CURLE_OK) throw HttpError("the HTTP client cannot be started");
+}
+
+CURL* newHandle() {
+  startLibrary();
+  CURL* curl = curl_easy_init();
   if (curl == nullptr) throw HttpError("the HTTP client cannot be started");
   return curl;
+}
+
+// Holds the client's connections between its requests.
+CURLM* newConnectionPool() {
+  startLibrary();
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) throw HttpError("the HTTP client cannot be started");
+  return multi;
 }
 
 // Links in the wild hold blanks and letters that are not ASCII; libcurl wants them encoded.
@@ -39,19 +57,34 @@ long statusOf(CURL* curl) {
   return status;
 }
 
+bool isError(long status) { return status >= 400 && status <= 599; }
+
+void checkStatus(long status) {
+  if (isError(status)) {
+    throw HttpError(std::to_string(status) + (status < 500 ? " Client Error" : " Server Error"));
+  }
+}
+
+long milliseconds(TimeLimit::Duration duration) {
+  return static_cast<long>(
+      std::min<std::int64_t>(duration.count(), std::numeric_limits<int>::max()));
+}
+
 // One request on a handle, with everything that libcurl points to while it runs.
 class Transfer {
  public:
-  Transfer(CURL* curl, const HttpRequest& request, const HttpClient::Sink& sink)
-      : curl_(curl), request_(request), sink_(sink) {}
+  Transfer(CURL* curl, CURLM* connections, const HttpRequest& request, const HttpClient::Sink& sink)
+      : curl_(curl), connections_(connections), request_(request), sink_(sink) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    curl_easy_reset(curl_);  // forgets the options, keeps the connections
+    if (added_) curl_multi_remove_handle(connections_, curl_);
+    curl_easy_reset(curl_);  // forgets the options, keeps the cookies
     curl_slist_free_all(headers_);
   }
 
   long run() {
+    if (shuttingDown()) throw HttpError("the transfer was stopped");
     describeRequest();
     restrictToWeb();
     limitTime();
@@ -59,9 +92,8 @@ class Transfer {
     set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     set(CURLOPT_WRITEDATA, this);
 
-    const CURLcode code = curl_easy_perform(curl_);
+    const CURLcode code = perform();
     if (sinkFailure_) std::rethrow_exception(sinkFailure_);
-    if (code == CURLE_ABORTED_BY_CALLBACK) throw HttpError("timed out waiting for data");
     if (code != CURLE_OK && wanted_) {
       throw HttpError(reason_.front() != '\0' ? reason_.data() : curl_easy_strerror(code));
     }
@@ -107,19 +139,52 @@ class Transfer {
   }
 
   void limitTime() {
+    const TimeLimit& limit = request_.limit;
     // To libcurl 0 means "no limit".
-    if (request_.limit.duration.count() <= 0) throw HttpError("no time is left for the request");
-    const auto milliseconds = static_cast<long>(
-        std::min<std::int64_t>(request_.limit.duration.count(), std::numeric_limits<int>::max()));
+    if (limit.whole.count() <= 0 || limit.connecting.count() <= 0 ||
+        (limit.withoutData && limit.withoutData->count() <= 0)) {
+      throw HttpError("no time is left for the request");
+    }
     set(CURLOPT_NOSIGNAL, 1L);
 #if CURL_AT_LEAST_VERSION(7, 87, 0)
     set(CURLOPT_QUICK_EXIT, 1L);  // or it would wait for a dead name server beyond the limit
 #endif
-    set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
-    if (!request_.limit.renewedByProgress) return set(CURLOPT_TIMEOUT_MS, milliseconds);
-    set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    set(CURLOPT_XFERINFODATA, this);
+    set(CURLOPT_TIMEOUT_MS, milliseconds(limit.whole));
+    set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(std::min(limit.connecting, limit.whole)));
+    set(CURLOPT_SOCKOPTFUNCTION, &Transfer::onConnecting);
+    set(CURLOPT_SOCKOPTDATA, this);
+#if CURL_AT_LEAST_VERSION(7, 80, 0)
+    set(CURLOPT_PREREQFUNCTION, &Transfer::onRequestSent);
+    set(CURLOPT_PREREQDATA, this);
+#endif
+  }
+
+  // Runs the transfer in steps, so that the wait for data and the stop are seen while it waits.
+  CURLcode perform() {
+    if (curl_multi_add_handle(connections_, curl_) != CURLM_OK) {
+      throw HttpError("the HTTP client cannot be started");
+    }
+    added_ = true;
+    for (int running = 1; running != 0;) {
+      if (curl_multi_perform(connections_, &running) != CURLM_OK) {
+        throw HttpError("the HTTP client failed");
+      }
+      if (running == 0) break;
+      if (shuttingDown()) throw HttpError("the transfer was stopped");
+      const auto& patience = request_.limit.withoutData;
+      if (patience && waitingSince_ && Clock::now() - *waitingSince_ >= *patience) {
+        throw HttpError("timed out waiting for data");
+      }
+      curl_multi_poll(connections_, nullptr, 0, static_cast<int>(kCheckInterval.count()), nullptr);
+    }
+    int left = 0;
+    for (const CURLMsg* message = curl_multi_info_read(connections_, &left); message != nullptr;
+         message = curl_multi_info_read(connections_, &left)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
+        return message->data.result;
+      }
+    }
+    return CURLE_OK;
   }
 
   static std::size_t onBody(char* data, std::size_t /*unit*/, std::size_t size, void* context) {
@@ -127,6 +192,7 @@ class Transfer {
     try {
       self.received_ += size;
       if (self.received_ > self.request_.largestAnswer) throw HttpError("the answer is too large");
+      if (size > 0) self.waitingSince_ = Clock::now();
       self.wanted_ = self.sink_(statusOf(self.curl_), {data, size});
       return self.wanted_ ? size : 0;
     } catch (...) {  // nothing may unwind through libcurl
@@ -135,34 +201,41 @@ class Transfer {
     }
   }
 
-  static int onProgress(void* context, curl_off_t /*expected*/, curl_off_t received,
-                        curl_off_t /*toSend*/, curl_off_t /*sent*/) {
-    auto& self = *static_cast<Transfer*>(context);
-    long headerBytes = 0;
-    curl_easy_getinfo(self.curl_, CURLINFO_HEADER_SIZE, &headerBytes);
-    const curl_off_t progress = received + headerBytes;
-    if (std::exchange(self.progress_, progress) != progress) self.lastProgress_ = Clock::now();
-    return Clock::now() - self.lastProgress_ >= self.request_.limit.duration ? 1 : 0;
+  // A new connection: its time counts against the connecting limit, not against the wait.
+  static int onConnecting(void* context, curl_socket_t /*socket*/, curlsocktype /*purpose*/) {
+    static_cast<Transfer*>(context)->waitingSince_.reset();
+    return CURL_SOCKOPT_OK;
+  }
+
+  static int onRequestSent(void* context, char* /*address*/, char* /*localAddress*/, int /*port*/,
+                           int /*localPort*/) {
+    static_cast<Transfer*>(context)->waitingSince_ = Clock::now();
+    return 0;  // go on
   }
 
   CURL* curl_;
+  CURLM* connections_;
   const HttpRequest& request_;
   const HttpClient::Sink& sink_;
   curl_slist* headers_ = nullptr;
   std::array<char, CURL_ERROR_SIZE> reason_{};
   std::exception_ptr sinkFailure_;
+  bool added_ = false;
   bool wanted_ = true;
   std::size_t received_ = 0;
-  curl_off_t progress_ = 0;
-  Clock::time_point lastProgress_ = Clock::now();
+  // Since when data is awaited; none while connecting. Without word of the request, from the
+  // start.
+  std::optional<Clock::time_point> waitingSince_ = Clock::now();
 };
 
 }  // namespace
 
-HttpClient::HttpClient() : curl_(newHandle(), [](void* curl) { curl_easy_cleanup(curl); }) {}
+HttpClient::HttpClient()
+    : curl_(newHandle(), [](void* curl) { curl_easy_cleanup(curl); }),
+      connections_(newConnectionPool(), [](void* multi) { curl_multi_cleanup(multi); }) {}
 
 long HttpClient::stream(const HttpRequest& request, const Sink& sink) {
-  return Transfer(curl_.get(), request, sink).run();
+  return Transfer(curl_.get(), connections_.get(), request, sink).run();
 }
 
 HttpResponse HttpClient::fetch(const HttpRequest& request) {
@@ -181,11 +254,27 @@ HttpResponse HttpClient::fetch(const HttpRequest& request) {
 
 HttpResponse HttpClient::fetchOk(const HttpRequest& request) {
   HttpResponse response = fetch(request);
-  if (response.status >= 400 && response.status <= 599) {
-    throw HttpError(std::to_string(response.status) +
-                    (response.status < 500 ? " Client Error" : " Server Error"));
-  }
+  checkStatus(response.status);
   return response;
+}
+
+long HttpClient::download(const HttpRequest& request, const std::string& path,
+                          const std::function<bool(long status)>& wanted) {
+  std::optional<FileReplacement> file;
+  const auto store = [&](long status, std::string_view piece) {
+    if (!wanted(status)) return false;
+    if (!file) file.emplace(path);
+    file->write(piece);
+    return true;
+  };
+  const long status = stream(request, store);
+  if (!store(status, "")) return status;  // an empty body makes a file as well
+  file->commit();
+  return status;
+}
+
+void HttpClient::downloadOk(const HttpRequest& request, const std::string& path) {
+  checkStatus(download(request, path, [](long status) { return !isError(status); }));
 }
 
 }  // namespace zek::sys

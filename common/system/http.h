@@ -18,15 +18,16 @@ class HttpError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// No request goes without one.
+// No request goes without one. Only the body's bytes count as data: a server that drips header
+// lines, or a byte now and then, still meets the whole limit.
 struct TimeLimit {
   using Duration = std::chrono::milliseconds;
 
-  static TimeLimit overall(Duration duration) { return {duration, false}; }
-  static TimeLimit withoutProgress(Duration duration) { return {duration, true}; }
+  static TimeLimit overall(Duration whole) { return {whole, whole, std::nullopt}; }
 
-  Duration duration;
-  bool renewedByProgress;
+  Duration whole;                       // from the start to the body's last byte
+  Duration connecting;                  // for each connection, within the whole
+  std::optional<Duration> withoutData;  // once a request has gone out, for each wait for data
 };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -46,7 +47,8 @@ struct HttpResponse {
 };
 
 // Speaks http and https only, follows redirects and checks certificates. One client serves one
-// task on one thread, and keeps its connections and cookies from one request to the next.
+// task on one thread, and keeps its connections and cookies from one request to the next. Once
+// the process shuts down (system/shutdown.h), each transfer fails within a fraction of a second.
 class HttpClient {
  public:
   // Tells whether it wants the rest of the body.
@@ -63,8 +65,17 @@ class HttpClient {
   // Hands the body over as it arrives and gives the status. What the sink throws comes through.
   long stream(const HttpRequest& request, const Sink& sink);
 
+  // Streams the body into a draft beside the file, which takes its place once the body is whole.
+  // For a status that is not `wanted` nothing is written. Gives the status.
+  long download(const HttpRequest& request, const std::string& path,
+                const std::function<bool(long status)>& wanted);
+
+  // The same, but a status from 400 to 599 is a failure, and any other one is wanted.
+  void downloadOk(const HttpRequest& request, const std::string& path);
+
  private:
   std::unique_ptr<void, void (*)(void*)> curl_;
+  std::unique_ptr<void, void (*)(void*)> connections_;
 };
 
 }  // namespace zek::sys
