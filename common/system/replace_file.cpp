@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -35,6 +39,51 @@ bool belongsToKernel(const std::string& path) {
          (status.f_type == PROC_SUPER_MAGIC || status.f_type == SYSFS_MAGIC);
 }
 
+// Fixed by the file's name, so that a save finds what an interrupted one left behind.
+std::string draftPathOf(const std::string& target) {
+  constexpr std::string_view kSuffix = ".zek-draft";
+  const std::string name = baseName(target);
+  std::string draft = "." + name + std::string(kSuffix);
+  if (draft.size() > NAME_MAX) {
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, the same in every build
+    for (const unsigned char byte : name) hash = (hash ^ byte) * 1099511628211ULL;
+    std::array<char, 17> digits{};
+    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(hash));
+    const std::size_t kept = NAME_MAX - 2 - (digits.size() - 1) - kSuffix.size();
+    draft = "." + name.substr(0, kept) + "~" + digits.data() + std::string(kSuffix);
+  }
+  return joinPath(folderOf(target), draft);
+}
+
+// A save holds its draft locked while it lives. Where the disk keeps no locks, a save takes its
+// draft as its own, and any other draft as abandoned.
+bool lockedHere(const File& file) {
+  if (::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK;
+}
+
+bool isSameFile(const FileStatus& one, const FileStatus& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// A draft that no save holds was left by one that was interrupted. One that a save holds is that
+// save's, and this one fails rather than take its place.
+void removeAbandonedDraft(const std::string& draft, const std::string& path) {
+  const int descriptor = ::open(draft.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0 && errno != ELOOP) {
+    if (errno == ENOENT) return;
+    throwErrno(path);
+  }
+  if (descriptor >= 0) {
+    const File abandoned(descriptor, path);
+    if (!lockedHere(abandoned)) throw OsError(EBUSY, {path});
+    FileStatus now{};
+    // Another save may have removed it and made its own meanwhile.
+    if (::lstat(draft.c_str(), &now) != 0 || !isSameFile(now, abandoned.status())) return;
+  }
+  if (::unlink(draft.c_str()) != 0 && errno != ENOENT) throwErrno(path);
+}
+
 void overwrite(const std::string& path, std::string_view content) {
   File file(path, O_WRONLY);
   const off_t oldSize = file.status().st_size;
@@ -62,18 +111,29 @@ FileReplacement::FileReplacement(std::string path, mode_t modeIfNew)
     : path_(std::move(path)),
       target_(resolvedPath(path_)),
       original_(statusOfWritable(path_)),
-      draftPath_(temporaryPath(folderOf(target_))),
+      draftPath_(draftPathOf(target_)),
       draft_(createDraft(modeIfNew)) {}
 
 FileReplacement::~FileReplacement() {
   if (!committed_) ::unlink(draftPath_.c_str());
 }
 
+// Made exclusively and locked at once. Until the lock is taken another save may see it as
+// abandoned and remove it, so a draft that has lost its name is made anew.
 File FileReplacement::createDraft(mode_t modeIfNew) const {
-  const int descriptor = ::open(draftPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                original_ ? kPrivateFileMode : modeIfNew);
-  if (descriptor < 0) throwErrno(path_);
-  return {descriptor, path_};
+  constexpr int kTries = 3;
+  for (int tries = 0; tries < kTries; ++tries) {
+    const int descriptor = ::open(draftPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  original_ ? kPrivateFileMode : modeIfNew);
+    if (descriptor < 0) {
+      if (errno != EEXIST) throwErrno(path_);
+      removeAbandonedDraft(draftPath_, path_);
+      continue;
+    }
+    File draft(descriptor, path_);
+    if (lockedHere(draft) && draft.status().st_nlink > 0) return draft;
+  }
+  throw OsError(EBUSY, {path_});
 }
 
 // Only what differs is set: FAT and network shares give every file the same and refuse a change.
@@ -92,9 +152,10 @@ void FileReplacement::takeOverModeAndOwner() {
 void FileReplacement::commit() {
   if (original_) takeOverModeAndOwner();
   draft_.sync();
-  draft_.close();
+  // Still open, and so still locked: until it has its place, no other save may take it for left.
   if (::rename(draftPath_.c_str(), target_.c_str()) != 0) throwErrno(path_);
   committed_ = true;
+  draft_.close();
   // Receivers are switched off at the wall. The file is whole either way; this makes it the new.
   attempt([&] { File(joinPath(folderOf(target_), "."), O_RDONLY | O_DIRECTORY).sync(); });
 }

@@ -16,6 +16,8 @@ constexpr mode_t kPrivateFileMode = 0600;
 
 // New content for a file, which appears whole on commit() or not at all. The file keeps its mode
 // and owner, a link is followed to its target, and a file that may not be written is refused.
+// The draft is a hidden file beside it, named after it: one that an interrupted save left there
+// goes, and while another save of the same file is under way this one fails with EBUSY.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string path, mode_t modeIfNew = kOrdinaryFileMode);
