@@ -1,6 +1,7 @@
 // The files of the plug-in: its own, the favourites, and the folder of downloaded pictures.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "python/object.h"
@@ -20,6 +21,9 @@ bool favouritesExist();
 // Empty while there is no file. Throws when there is one that cannot be read.
 std::string readFavourites();
 void writeFavourites(const std::string& content);
+
+// The most of one downloaded picture. A poster of several thousand pixels each way fits.
+constexpr std::size_t kLargestPicture = std::size_t{16} << 20U;
 
 // The path of a downloaded picture. All screens share the folder, and the names in it.
 std::string pictureFile(const std::string& name);

@@ -1,6 +1,4 @@
 // Text and download functions that the module offers to its package. No screen calls them.
-#include <optional>
-
 #include "host/widgets.h"
 #include "plugin/definitions.h"
 #include "plugin/files.h"
@@ -10,14 +8,16 @@
 #include "system/errors.h"
 #include "system/file_system.h"
 #include "system/http.h"
-#include "system/replace_file.h"
 #include "system/text.h"
 
 namespace zek::movies {
 namespace {
 
 constexpr int kDownloadThreads = 8;
-constexpr std::chrono::seconds kDownloadPatience{10};
+// A server that drips gets a minute at most, and a body that has no end is cut.
+constexpr sys::TimeLimit kDownloadTime{.whole = std::chrono::minutes(1),
+                                       .connecting = std::chrono::seconds(10),
+                                       .withoutData = std::chrono::seconds(10)};
 constexpr long kHttpOk = 200;
 constexpr int kRowValues = 22;
 
@@ -63,17 +63,8 @@ py::Object findBetween(const py::Object& text, const py::Object& start, const py
 
 // The file serves as a cache, so it must not appear before it is whole.
 void download(const std::string& url, const std::string& path) {
-  std::optional<sys::FileReplacement> file;
-  const auto store = [&](long status, std::string_view piece) {
-    if (status != kHttpOk) return false;
-    if (!file) file.emplace(path);
-    file->write(piece);
-    return true;
-  };
-  const long status =
-      sys::HttpClient().stream({url, sys::TimeLimit::withoutProgress(kDownloadPatience)}, store);
-  store(status, "");  // an empty body makes a file as well
-  if (file) file->commit();
+  sys::HttpClient().download({.url = url, .limit = kDownloadTime, .largestAnswer = kLargestPicture},
+                             path, [](long status) { return status == kHttpOk; });
 }
 
 std::string fetchUrl(const std::vector<py::Object>& entry) {

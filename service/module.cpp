@@ -4,14 +4,18 @@
 #include "python/interpreter.h"
 #include "system/http.h"
 #include "system/path.h"
-#include "system/replace_file.h"
 
 namespace zek::subtitles {
 namespace {
 
 using py::Object;
 
-constexpr std::chrono::seconds kPatience{20};
+// For connecting, and for each wait for data. Besides, a server that drips gets a minute at most,
+// and a body that has no end is cut.
+constexpr sys::TimeLimit kDownloadTime{.whole = std::chrono::minutes(1),
+                                       .connecting = std::chrono::seconds(20),
+                                       .withoutData = std::chrono::seconds(20)};
+constexpr std::size_t kLargestSubtitle = std::size_t{16} << 20U;
 
 Object languageCode(const Object& language) {
   return py::global("languageTranslate")(language, 0, 2);
@@ -38,8 +42,8 @@ Object failure(const std::string& reason) {
 }
 
 void download(const std::string& url, const std::string& path) {
-  const sys::HttpRequest request{url, sys::TimeLimit::withoutProgress(kPatience)};
-  sys::replaceFile(path, sys::HttpClient().fetchOk(request).body);
+  sys::HttpClient().downloadOk(
+      {.url = url, .limit = kDownloadTime, .largestAnswer = kLargestSubtitle}, path);
 }
 
 Object downloadSubtitles(const Object& subtitles, const Object& position, const Object& /*zipFile*/,

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "plugin/files.h"
 #include "python/interpreter.h"
 #include "python/module.h"
 #include "system/deployment.h"
 #include "system/picture_header.h"
-#include "system/replace_file.h"
 #include "system/text.h"
 
 namespace zek::movies {
@@ -61,7 +61,9 @@ void MovieDatabase::downloadPicture(const char* size, const std::string& path,
 }
 
 void MovieDatabase::download(const std::string& url, const std::string& file) {
-  py::unlocked([&] { sys::replaceFile(file, http_.fetchOk(request(url)).body); });
+  sys::HttpRequest question = request(url);
+  question.largestAnswer = kLargestPicture;
+  py::unlocked([&] { http_.downloadOk(question, file); });
 }
 
 Json MovieDatabase::ask(const std::string& resource, const std::string& moreQuery) {
