@@ -21,48 +21,63 @@ constexpr const char* kBrowser =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/131.0.0.0 Safari/537.36";
 
+// The most of one page that is read. Each form of it lives only beside the next, so that a call
+// needs about twice this.
+constexpr std::size_t kLargestPage = std::size_t{4} << 20U;
+
 Object unescape(const Object& text) { return py::global("html").call("unescape", text); }
 
-std::string addressFor(const Object& text, const Languages& languages) {
-  const Object bytes = text.isText() ? text.call("encode") : text;
-  return pageAddress(sys::deployment().translateHost, languages, bytes.bytesView());
+// None for a text that cannot go as UTF-8, such as a file name that is not.
+std::optional<std::string> addressFor(const Object& text, const Languages& languages) {
+  std::optional<std::string> address;
+  py::runsWithout("UnicodeEncodeError", [&] {
+    const Object bytes = text.isText() ? text.call("encode") : text;
+    address = pageAddress(sys::deployment().translateHost, languages, bytes.bytesView());
+  });
+  return address;
 }
 
 sys::HttpRequest requestFor(const std::string& address) {
   const Object seconds = py::builtin("int")(host::Setting("tevrakzek", "SmallTimeout").value());
-  sys::HttpRequest request{address,
-                           sys::TimeLimit::overall(std::chrono::seconds(seconds.as<int>()))};
+  sys::HttpRequest request{
+      .url = address,
+      .limit = sys::TimeLimit::overall(std::chrono::seconds(seconds.as<int>())),
+      .largestAnswer = kLargestPage,
+  };
   py::global("headers").call("items").forEach([&](const Object& header) {
     request.headers.emplace_back(header.item(0).str(), header.item(1).str());
   });
   return request;
 }
 
-std::string pageText(const sys::HttpResponse& response) {
-  const Object bytes = Object::bytes(response.body);
+// The page in UTF-8, decoded first as it says.
+Object pageBytes(sys::HttpResponse response) {
+  const std::string charset = charsetOf(response.contentType, response.body);
+  Object page = Object::bytes(std::exchange(response.body, {}));
+  const auto decode = [&](const std::string& name) { return page.call("decode", name, "replace"); };
   Object text;
-  const auto decode = [&](const std::string& charset) {
-    text = bytes.call("decode", charset, "replace");
-  };
-  if (!py::runsWithout("LookupError",
-                       [&] { decode(charsetOf(response.contentType, response.body)); })) {
-    decode("utf-8");
-  }
-  return text.str();
+  if (!py::runsWithout("LookupError", [&] { text = decode(charset); })) text = decode("utf-8");
+  page = Object();
+  return text.call("encode", "utf-8", "surrogateescape");
 }
 
 // Throws when the request fails; none for a page without an answer.
-std::optional<std::string> fetchAnswer(sys::HttpClient& http, const std::string& address) {
+std::optional<Object> fetchAnswer(sys::HttpClient& http, const std::string& address) {
   const sys::HttpRequest request = requestFor(address);
-  const auto answer = answerIn(pageText(py::unlocked([&] { return http.fetchOk(request); })));
-  return answer ? std::optional(unescape(*answer).str()) : std::nullopt;
+  std::optional<std::string> answer =
+      answerIn(pageBytes(py::unlocked([&] { return http.fetchOk(request); })).bytesView());
+  if (!answer) return std::nullopt;
+  const Object escaped(*answer);
+  answer.reset();
+  return unescape(escaped);
 }
 
 Object translateWhole(const Object& text, const Languages& languages) {
-  const std::string address = addressFor(text, languages);
+  const auto address = addressFor(text, languages);
+  if (!address) return text;
   return sys::resultOr(text, [&] {
     sys::HttpClient http;
-    return fetchAnswer(http, address).value();
+    return fetchAnswer(http, *address).value();
   });
 }
 
@@ -73,9 +88,9 @@ Object translateInHalves(const Object& text, const Languages& languages) {
   const Object tail = text.item(slice(middle, Object()));
   sys::HttpClient http;  // both halves go over its connection
   return sys::resultOr(text, [&] {
-    const auto first = fetchAnswer(http, addressFor(head, languages));
-    const auto second = fetchAnswer(http, addressFor(tail, languages));
-    return first.value() + " " + second.value();
+    const auto first = fetchAnswer(http, addressFor(head, languages).value());
+    const auto second = fetchAnswer(http, addressFor(tail, languages).value());
+    return Object(" ").call("join", Object::tuple({first.value(), second.value()}));
   });
 }
 

@@ -9,6 +9,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 from pathlib import Path
 
@@ -102,13 +103,47 @@ def endless(connection, status=200):
         connection.sendall(b" " * 1_000_000)
 
 
+def dripping(connection, every=5):
+    """Headers, then a byte of the body now and then: never still long enough for a time-out."""
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 99999\r\n\r\n")
+    for _ in range(99999):
+        time.sleep(every)
+        connection.sendall(b" ")
+
+
+def dripping_headers(connection):
+    connection.sendall(b"HTTP/1.1 200 OK\r\n")
+    for number in range(99999):
+        time.sleep(1)
+        connection.sendall(b"X-Drop-%d: 1\r\n" % number)
+
+
+def huge_length(connection):
+    """Says it has 10 GB to come, and sends them."""
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\n")
+    for _ in range(10000):
+        connection.sendall(bytes(1_000_000))
+
+
+@functools.cache
+def _bomb():
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)  # gzip
+    return b"".join(packer.compress(bytes(1 << 20)) for _ in range(64)) + packer.flush()
+
+
+def gzip_bomb(connection):
+    """65 kB that unpack to 64 MiB, more than any answer may have."""
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %d\r\n\r\n" % len(_bomb()))
+    connection.sendall(_bomb())
+
+
 def redirect(location):
     return Reply(status=302, headers={"Location": location})
 
 
 @functools.cache
-def tls_root(web, trusted):
-    """The web services behind a certificate of their own."""
+def tls_context(trusted):
+    """The server's side of TLS, with a certificate of its own that the receiver trusts or not."""
     with tempfile.TemporaryDirectory() as folder:
         key, certificate = f"{folder}/key", f"{folder}/certificate"
         subprocess.run(
@@ -120,7 +155,13 @@ def tls_root(web, trusted):
         context.load_cert_chain(certificate, key)
         if trusted:
             Path("/etc/ssl/certs/ca-certificates.crt").write_bytes(Path(certificate).read_bytes())
-    return f"https://127.0.0.1:{web.listen(tls=context)}"
+    return context
+
+
+@functools.cache
+def tls_root(web, trusted):
+    """The web services behind a certificate of their own."""
+    return f"https://127.0.0.1:{web.listen(tls=tls_context(trusted))}"
 
 
 def untrusted_root(web):

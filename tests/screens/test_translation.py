@@ -1,11 +1,12 @@
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
-from support import cut_off, module, redirect, silent, tls_root, untrusted_root
+from support import cut_off, endless, gzip_bomb, huge_length, module, redirect, silent, tls_root, untrusted_root
 
 from simulator.web import Reply
 
 PAGE = '<p class="t0">{}</p>'
+LARGEST = (4 << 20) - len(PAGE.format(""))  # the longest answer in the largest page
 
 
 @pytest.fixture
@@ -39,15 +40,16 @@ def test_half_a_translation_is_none(receiver, core, monkeypatch):
 @pytest.mark.parametrize("answer, result", [
     (Reply(PAGE.format("čaj").encode("cp1250"), headers={"Content-Type": "text/html; charset=windows-1250"}), "čaj"),
     (Reply(PAGE.format("čaj").encode(), headers={"Content-Type": "text/html; charset=unheard-of"}), "čaj"),
-    (PAGE.format(""), ""), (PAGE.format("ab" * 4_000_000), "ab" * 4_000_000),
-], ids=["declared", "unknown", "empty", "huge"])
+    (PAGE.format(""), ""), (PAGE.format("a" * LARGEST), "a" * LARGEST), (PAGE.format("a" * (LARGEST + 1)), "tea"),
+], ids=["declared", "unknown", "empty", "largest", "too large"])
 def test_the_page_is_read_as_it_says(receiver, core, answer, result):
     receiver.web.answers["/m"] = answer
     assert core.translate("tea") == result
 
 
 @pytest.mark.parametrize("answer", [
-    "no answer", Reply(PAGE.format("x"), 503), redirect("/m"), redirect("file:///etc/passwd"), cut_off, silent])
+    "no answer", Reply(PAGE.format("x"), 503), redirect("/m"), redirect("file:///etc/passwd"), cut_off, silent, endless,
+    huge_length, gzip_bomb])
 def test_any_failure_gives_the_text_back(receiver, core, answer):
     core.config.plugins.tevrakzek.SmallTimeout.value = 1.9
     receiver.web.answers["/m"] = answer
@@ -68,6 +70,11 @@ def test_without_a_time_limit_nothing_is_sent(receiver, core, timeout):
     if timeout is None:
         del core.config.plugins.tevrakzek
     assert (core.translate("good"), receiver.web.requests) == ("good", [])
+
+
+@pytest.mark.parametrize("text", ["film \udce9.mkv", "\udce9" * 5000])
+def test_a_text_that_cannot_be_sent_comes_back(receiver, core, text):
+    assert (core.translate(text), receiver.web.requests) == (text, [])
 
 
 @pytest.mark.parametrize("text", [None, ["a"]])
