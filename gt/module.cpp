@@ -21,9 +21,9 @@ constexpr const char* kBrowser =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/131.0.0.0 Safari/537.36";
 
-// The most of one page that is read. Each form of it lives only beside the next, so that a call
-// needs about twice this.
-constexpr std::size_t kLargestPage = std::size_t{4} << 20U;
+// The most that the pages of one call may have together. Each form of a page lives only beside
+// the next, so that a call needs about twice this.
+constexpr std::size_t kLargestPages = std::size_t{4} << 20U;
 
 Object unescape(const Object& text) { return py::global("html").call("unescape", text); }
 
@@ -37,12 +37,12 @@ std::optional<std::string> addressFor(const Object& text, const Languages& langu
   return address;
 }
 
-sys::HttpRequest requestFor(const std::string& address) {
+sys::HttpRequest requestFor(const std::string& address, std::size_t largestAnswer) {
   const Object seconds = py::builtin("int")(host::Setting("tevrakzek", "SmallTimeout").value());
   sys::HttpRequest request{
       .url = address,
       .limit = sys::TimeLimit::overall(std::chrono::seconds(seconds.as<int>())),
-      .largestAnswer = kLargestPage,
+      .largestAnswer = largestAnswer,
   };
   py::global("headers").call("items").forEach([&](const Object& header) {
     request.headers.emplace_back(header.item(0).str(), header.item(1).str());
@@ -61,11 +61,14 @@ Object pageBytes(sys::HttpResponse response) {
   return text.call("encode", "utf-8", "surrogateescape");
 }
 
-// Throws when the request fails; none for a page without an answer.
-std::optional<Object> fetchAnswer(sys::HttpClient& http, const std::string& address) {
-  const sys::HttpRequest request = requestFor(address);
-  std::optional<std::string> answer =
-      answerIn(pageBytes(py::unlocked([&] { return http.fetchOk(request); })).bytesView());
+// Throws when the request fails; none for a page without an answer. The page's length is taken
+// from what is left to the call.
+std::optional<Object> fetchAnswer(sys::HttpClient& http, const std::string& address,
+                                  std::size_t& left) {
+  const sys::HttpRequest request = requestFor(address, left);
+  sys::HttpResponse response = py::unlocked([&] { return http.fetchOk(request); });
+  left -= response.body.size();
+  std::optional<std::string> answer = answerIn(pageBytes(std::move(response)).bytesView());
   if (!answer) return std::nullopt;
   const Object escaped(*answer);
   answer.reset();
@@ -77,7 +80,8 @@ Object translateWhole(const Object& text, const Languages& languages) {
   if (!address) return text;
   return sys::resultOr(text, [&] {
     sys::HttpClient http;
-    return fetchAnswer(http, *address).value();
+    std::size_t left = kLargestPages;
+    return fetchAnswer(http, *address, left).value();
   });
 }
 
@@ -88,8 +92,9 @@ Object translateInHalves(const Object& text, const Languages& languages) {
   const Object tail = text.item(slice(middle, Object()));
   sys::HttpClient http;  // both halves go over its connection
   return sys::resultOr(text, [&] {
-    const auto first = fetchAnswer(http, addressFor(head, languages).value());
-    const auto second = fetchAnswer(http, addressFor(tail, languages).value());
+    std::size_t left = kLargestPages;
+    const auto first = fetchAnswer(http, addressFor(head, languages).value(), left);
+    const auto second = fetchAnswer(http, addressFor(tail, languages).value(), left);
     return Object(" ").call("join", Object::tuple({first.value(), second.value()}));
   });
 }
