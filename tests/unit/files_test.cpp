@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "system/errors.h"
 #include "system/file.h"
@@ -70,6 +72,41 @@ TEST_F(Files, AFullDiskCostsNothing) {
   EXPECT_EQ(readFile("single"), "old");
   EXPECT_EQ(readFile("linked"), "old");
   EXPECT_EQ(names(), (Names{"linked", "single", "twin"}));
+}
+
+TEST_F(Files, TheDraftOfAnInterruptedSaveGoesWithTheNextSave) {
+  write(".zek-draft", "another's");
+  for (const std::string& name : {std::string("film"), std::string(NAME_MAX, 'n')}) {
+    write(name, "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      FileReplacement killed(name);
+      killed.write("half");
+      ::_exit(0);  // as if killed: nothing is cleaned up
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_EQ(names().size(), 3U);
+
+    replaceFile(name, "new");
+    EXPECT_EQ(readFile(name), "new");
+    EXPECT_EQ(names(), (Names{".zek-draft", name}));
+    fs::remove(name);
+  }
+}
+
+TEST_F(Files, ASaveUnderWayKeepsItsDraft) {
+  write("film", "old");
+  FileReplacement first("film");
+  first.write("first");
+  try {
+    replaceFile("film", "second");
+    ADD_FAILURE() << "two saves of one file at once";
+  } catch (const OsError& error) {
+    EXPECT_EQ(error.number(), EBUSY);
+  }
+  first.commit();
+  EXPECT_EQ(readFile("film"), "first");
+  EXPECT_EQ(names(), Names{"film"});
 }
 
 TEST_F(Files, WhatCannotBeReplacedIsOverwritten) {
