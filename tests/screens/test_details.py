@@ -81,8 +81,9 @@ def test_a_title_of_which_little_is_known_asks_for_nothing(movies):
 
 @pytest.mark.parametrize("path, answer", [
     *[("/3/.*", answer) for answer in (b"not JSON", [], {"results": [{"profile_path": None}], "id": 101}, cut_off)],
-    *[("/t/p/.*", answer) for answer in (Reply(png(8, 8), 404), b"not a picture", png(8001, 8000), cut_off)],
-], ids=["not JSON", "a list", "null", "cut-off answer", "status", "no picture", "huge", "cut-off picture"])
+    *[("/t/p/.*", answer) for answer in (
+        Reply(png(8, 8), 404), b"not a picture", png(8001, 8000), cut_off, png(8, 8) + bytes(16 << 20))],
+], ids=["not JSON", "a list", "null", "cut-off answer", "status", "no picture", "huge", "cut-off picture", "too large"])
 def test_whatever_fails_the_rest_still_fills(movies, path, answer):
     movies.web.answers[path] = answer
     screen = open_with(movies, LIGHTHOUSE, actors="Mara Velden,b,c,d,e,f,g", plot="half a pair \ud83d")

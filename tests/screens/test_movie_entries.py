@@ -7,7 +7,10 @@ import textwrap
 from pathlib import Path
 
 import pytest
-from support import HDD, MOVIES, USB, Movies, changed, cut_off, endless, module, png, redirect, stalled, write
+from support import (HDD, MOVIES, USB, Movies, changed, cut_off, endless, gzip_bomb, huge_length, module, png, redirect, stalled,
+                     write)
+
+from simulator.web import Reply
 
 FOLDER = "/usr/lib/enigma2/python/Plugins/Extensions/ZIZaZEK"
 PICTURES = Path("/tmp/zidurir")
@@ -259,10 +262,13 @@ def test_pictures_are_downloaded_once(movies, console):
     assert {path.name: path.read_text() for path in HDD.iterdir()} == {"cached": ""} | {str(n): "new" for n in range(12)}
 
 
-@pytest.mark.parametrize("answer, error", [
-    (cut_off, RuntimeError), (stalled, RuntimeError), (endless, OSError), (redirect("file:///etc/passwd"), RuntimeError)])
-def test_a_broken_download_leaves_no_file(movies, answer, error):
+@pytest.mark.parametrize("answer, disk, error", [
+    (cut_off, USB, RuntimeError), (stalled, USB, RuntimeError), (endless, USB, OSError),
+    (redirect("file:///etc/passwd"), USB, RuntimeError), (Reply(bytes((16 << 20) + 1)), HDD, RuntimeError),
+    (huge_length, HDD, RuntimeError), (gzip_bomb, HDD, RuntimeError),
+])
+def test_a_broken_download_leaves_no_file(movies, answer, disk, error):
     movies.web.answers = {"/a": answer}
     with pytest.raises(error):
-        movies.plugin.skini_slike([(f"{USB}/a", os.environ["ZEK_IMAGE_URL"] + "/a")])
-    assert os.listdir(USB) == []
+        movies.plugin.skini_slike([(f"{disk}/a", os.environ["ZEK_IMAGE_URL"] + "/a")])
+    assert os.listdir(disk) == []

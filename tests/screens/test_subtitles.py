@@ -3,7 +3,8 @@ import os
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
-from support import HDD, USB, cut_off, endless, fill_disk, module, redirect, stalled, tls_root, untrusted_root, write
+from support import (HDD, USB, cut_off, endless, fill_disk, gzip_bomb, huge_length, module, redirect, stalled, tls_root,
+                     untrusted_root, write)
 
 from simulator.web import Reply
 
@@ -60,12 +61,14 @@ def test_a_link_must_be_a_web_address(service, console, entry):
 
 @pytest.mark.parametrize("answer", [
     Reply(b"gone", 404), redirect(LINK), redirect("file:///etc/passwd"), cut_off, stalled, endless, None,
-], ids=["status", "loop", "file", "cut off", "stalled", "endless", "untrusted"])
+    Reply(bytes((16 << 20) + 1)), huge_length, gzip_bomb,
+], ids=["status", "loop", "file", "cut off", "stalled", "endless", "untrusted", "too large", "huge length", "gzip bomb"])
 def test_a_failed_request_keeps_the_old_subtitle(receiver, service, console, answer):
     old = write(HDD / "123.srt", "old")
     receiver.web.answers["/subtitles/hr"] = answer or redirect(untrusted_root(receiver.web) + "/subtitles/en")
     assert (download(service, link=LINK), old.read_text()) == (FAILURE, "old")
     assert console.text.startswith(f"{NAME} - Error: Request exception occurred - ") and console.text.endswith(f" for {LINK}\n")
+    assert os.listdir(HDD) == ["123.srt"]
 
 
 @pytest.mark.parametrize("folder, movie, reason", [

@@ -1,0 +1,171 @@
+"""What a hostile server can do to the transfers of the modules: keep them no longer than their limits,
+make them hold no more memory than their caps allow, and never keep the receiver from shutting down."""
+
+import os
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+from support import HDD, MOVIES, dripping, dripping_headers, endless, module, tls_context, tls_root
+
+SEARCH, IMAGES = os.environ["ZEK_SEARCH_URL"], os.environ["ZEK_IMAGE_URL"]
+FAILURE = (False, "", "")
+MiB = 1 << 20
+PAGE = '<p class="t0">{}</p>'
+LARGEST_PAGE = PAGE.format("a" * (4 * MiB - len(PAGE.format(""))))
+HALF_PAGE = PAGE.format("a" * (2 * MiB - len(PAGE.format(""))))
+
+# A receiver of its own in another process, with the modules loaded and the first transfer made.
+CHILD = """
+import importlib, re, sys, threading, time
+from simulator import Receiver
+
+Receiver()
+service = importlib.import_module("subtitles.seeker.service")
+core = importlib.import_module("gt.core")
+plugin = importlib.import_module("Plugins.Extensions.ZIZaZEK.plugin")
+core.config.plugins.tevrakzek.SmallTimeout.value = 600
+
+
+def subtitle(link, name="123"):
+    return service.download_subtitles([{"link": link, "movie": name}], 0, None, "/media/hdd", None, None)
+
+
+def peak():
+    with open("/proc/self/status") as status:
+        return int(re.search(r"VmHWM:\\s*(\\d+) kB", status.read())[1]) << 10
+
+
+def at_once(calls):
+    threads = [threading.Thread(target=call) for call in calls]
+    for each in threads:
+        each.start()
+    for each in threads:
+        each.join()
+
+
+assert subtitle(%r)[0]
+""" % (SEARCH + "subtitles/hr")
+
+
+def in_child(code, timeout=60):
+    """Runs the code after CHILD in another process, and gives the lines that it printed with "= "."""
+    printed = subprocess.run([sys.executable, "-c", CHILD + code], capture_output=True, text=True, check=True,
+                             timeout=timeout).stdout
+    return [line.removeprefix("= ") for line in printed.splitlines() if line.startswith("= ")]
+
+
+def subtitle(service, link, name):
+    return service.download_subtitles([{"link": link, "movie": name}], 0, None, str(HDD), None, None)
+
+
+def slow_tls_server(handshake, answer):
+    """Takes `handshake` seconds to make its TLS connection, and `answer` more to answer."""
+    listener = socket.create_server(("127.0.0.1", 0))
+
+    def serve():
+        connection, _address = listener.accept()
+        with listener, connection:
+            time.sleep(handshake)
+            with tls_context(True).wrap_socket(connection, server_side=True) as secure:
+                secure.recv(65536)
+                time.sleep(answer)
+                secure.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlight")
+
+    threading.Thread(target=serve, daemon=True).start()
+    return f"https://127.0.0.1:{listener.getsockname()[1]}/"
+
+
+def test_a_slow_server_gets_its_limits_and_no_more(receiver):
+    service, plugin = module("subtitles.seeker.service"), module(f"{MOVIES}.plugin")
+    receiver.web.answers.update({"/drip": dripping, "/drip-headers": dripping_headers})
+    tls_root(receiver.web, True)  # so that the receiver trusts the slow server's certificate
+    cases = {  # the call, what it gives, and the time by which it must give it
+        "subtitle, dripping body": (lambda: subtitle(service, SEARCH + "drip", "a"), FAILURE, 60),
+        "subtitle, dripping headers": (lambda: subtitle(service, SEARCH + "drip-headers", "b"), FAILURE, 20),
+        "picture, dripping body": (lambda: plugin.fetch_url((f"{HDD}/c", IMAGES + "/drip")), RuntimeError, 60),
+        "subtitle, 15 s to connect and 15 s to answer":
+            (lambda: subtitle(service, slow_tls_server(15, 15), "d"), (True, "", f"{HDD}/d.srt"), 30),
+    }
+    outcomes = {}
+
+    def run(name, call):
+        began = time.monotonic()
+        try:
+            outcome = call()
+        except Exception as error:
+            outcome = type(error)
+        outcomes[name] = outcome, time.monotonic() - began
+
+    threads = [threading.Thread(target=run, args=(name, call), daemon=True) for name, (call, *_) in cases.items()]
+    for each in threads:
+        each.start()
+    deadline = time.monotonic() + 75
+    for each in threads:
+        each.join(max(0, deadline - time.monotonic()))
+    for name, (_call, outcome, limit) in cases.items():
+        assert name in outcomes, f"{name}: still running"
+        assert outcomes[name][0] == outcome, name
+        assert limit - 1 <= outcomes[name][1] < limit + 5, name
+    assert sorted(os.listdir(HDD)) == ["d.srt"]
+
+
+def test_the_receiver_shuts_down_at_once_whatever_a_server_does(receiver):
+    receiver.web.answers.update({"/drip": dripping, "/m": dripping})
+    lines = in_child(f"""
+ending = None
+
+
+def report(name, call):
+    try:
+        outcome = repr(call())
+    except Exception as error:
+        outcome = type(error).__name__
+    print("=", name, time.monotonic() - ending, outcome, flush=True)
+
+
+calls = {{
+    "pictures": lambda: plugin.skini_slike([(f"/media/hdd/{{n}}.jpg", {IMAGES + "/drip"!r}) for n in range(12)]),
+    "subtitle": lambda: subtitle({SEARCH + "drip"!r}),
+    "translation": lambda: core.translate("good"),
+}}
+for name, call in calls.items():
+    threading.Thread(target=report, args=(name, call)).start()
+threading.Thread(target=subtitle, args=({SEARCH + "drip"!r}, "daemon"), daemon=True).start()
+time.sleep(2)
+ending = time.monotonic()
+print("= ending", ending, flush=True)
+sys.exit()
+""", timeout=30)
+    ended = time.monotonic()
+    reports = {name: rest for name, *rest in (line.split(" ", 2) for line in lines)}
+    assert ended - float(reports.pop("ending")[0]) < 2
+    assert {name: outcome for name, (_delay, outcome) in reports.items()} == {
+        "pictures": "RuntimeError", "subtitle": repr(FAILURE), "translation": repr("good")}
+    assert all(float(delay) < 1 for delay, _outcome in reports.values())
+    assert os.listdir(HDD) == ["123.srt"]
+
+
+@pytest.mark.skipif(os.environ.get("ZEK_BUILD") == "sanitize", reason="the sanitizer keeps freed memory for a while")
+@pytest.mark.parametrize("call, answer, count, bound", [
+    ("core.translate('good')", LARGEST_PAGE, 1, 12 * MiB),
+    ("core.translate('good')", endless, 1, 12 * MiB),
+    ("core.translate('a' * 5000)", HALF_PAGE, 1, 12 * MiB),
+    ("core.translate('good')", LARGEST_PAGE, 16, 256 * MiB),
+    ("core.translate('good')", endless, 16, 256 * MiB),
+    ("subtitle(ENDLESS, str(number))", endless, 1, 48 * MiB),
+    ("subtitle(ENDLESS, str(number))", endless, 16, 256 * MiB),
+], ids=["page", "endless page", "two halves", "16 pages", "16 endless pages", "endless subtitle", "16 endless subtitles"])
+def test_the_memory_that_answers_take_is_bounded(receiver, call, answer, count, bound):
+    receiver.web.answers.update({"/m": answer, "/endless": answer})
+    [rise] = in_child(f"""
+ENDLESS = {SEARCH + "endless"!r}
+before = peak()
+at_once([lambda number=number: {call} for number in range({count})])
+print("=", peak() - before)
+""")
+    print(f"{call} x {count}: {int(rise) / MiB:.1f} MiB")
+    assert int(rise) <= bound
