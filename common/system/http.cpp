@@ -245,6 +245,12 @@ HttpResponse HttpClient::fetch(const HttpRequest& request) {
       const char* type = nullptr;
       curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_TYPE, &type);
       response.contentType = type != nullptr ? type : "";
+      // Room for the whole at once: growing would hold the old and the new copy for a while.
+      curl_off_t length = -1;
+      curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0 && std::cmp_less_equal(length, request.largestAnswer)) {
+        response.body.reserve(static_cast<std::size_t>(length));
+      }
     }
     response.body += piece;
     return true;
