@@ -24,7 +24,7 @@ struct Wrapper {
 const Wrapper kEventViewWrapper{
     "EventViewBase__init__", {"Event", "Ref"}, {"callback", "similarEPGCB"}};
 
-// Receiver images differ in the guide's constructor.
+// Receiver images differ in the guide's constructor. The module defines these in this order.
 const std::vector<Wrapper> kGuideWrappers{
     {"EPGSelection__init__",
      {"session", "service"},
