@@ -1,4 +1,4 @@
-// An answer of the movie database, read whole before any of its values is shown.
+// An answer of the movie database: read whole, or read for one field of each element of a list.
 #include <string>
 
 #include "fuzz/fuzz.h"
@@ -25,15 +25,64 @@ void walk(const Json& value, int depth) {
   }
 }
 
+std::optional<Json> parsed(std::string_view text) {
+  try {
+    return movies::parseJson(text);
+  } catch (const std::exception&) {  // not JSON, or nested too deep
+    return std::nullopt;
+  }
+}
+
+// The field of each element, as the whole tree gives it: up to the first element without it.
+movies::FieldTexts fieldsInTree(const Json& root, const std::string& array,
+                                const std::string& field) {
+  movies::FieldTexts fields;
+  for (const Json& element : root.at(array).get_ref<const Json::array_t&>()) {
+    if (!element.is_object() || !element.contains(field)) {
+      fields.complete = false;
+      break;
+    }
+    const Json& value = element.at(field);
+    // A container comes in the answer's order of members, which the tree does not keep.
+    fields.texts.push_back(value.is_structured() ? value.dump() : movies::textOf(value));
+  }
+  return fields;
+}
+
+// The reader that follows one field gives what the whole tree holds.
+void compareFieldReading(std::string_view text, const std::optional<Json>& root,
+                         const std::string& array, const std::string& field) {
+  const bool hasArray =
+      root && root->is_object() && root->contains(array) && root->at(array).is_array();
+  movies::FieldTexts fields;
+  try {
+    fields = movies::fieldOfEach(text, array, field);
+  } catch (const std::exception&) {
+    fuzz::require(!hasArray, "a list is read where the answer has it");
+    return;
+  }
+  fuzz::require(hasArray, "no list is read where the answer has none");
+  const movies::FieldTexts expected = fieldsInTree(*root, array, field);
+  fuzz::require(
+      fields.complete == expected.complete && fields.texts.size() == expected.texts.size(),
+      "a list is read up to its first element without the field");
+  for (std::size_t i = 0; i < fields.texts.size(); ++i) {
+    const std::string_view got = fields.texts[i];
+    const bool same =
+        got == expected.texts[i] || parsed(got) == parsed(expected.texts[i]);  // the same container
+    fuzz::require(same, "a field read alone is the one in the whole tree");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::bytesOf(data, size);
-  if (text.size() > movies::kLargestJson) return fuzz::kRefused;  // never downloaded
-  try {
-    walk(movies::parseJson(text), 0);
-  } catch (const Json::exception&) {     // not JSON
-  } catch (const std::runtime_error&) {  // nested too deep
+  if (text.size() > movies::kLargestJson) return fuzz::kRefused;  // never read whole
+  const std::optional<Json> root = parsed(text);
+  if (root) walk(*root, 0);
+  for (const auto& [array, field] : {std::pair{"cast", "title"}, {"profiles", "file_path"}}) {
+    compareFieldReading(text, root, array, field);
   }
   return fuzz::kKept;
 }

@@ -37,6 +37,16 @@ std::string shown(const py::Object& value) {
   return py::importFrom("json", "dumps")(value, "sort_keys"_a = true).str();
 }
 
+// The answers are tested in C++ as Python would test their values.
+void compareTruth(const Json& value, const py::Object& converted) {
+  fuzz::require(movies::isTrue(value) == converted.isTrue(), "a value counts as true as in Python");
+  if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) compareTruth(value[i], converted.item(i));
+  } else if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) compareTruth(member, converted.item(key));
+  }
+}
+
 }  // namespace
 
 // The conversion runs inside a module of ours, as it does in the plug-in.
@@ -63,13 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Locked lock;
   std::optional<py::Object> reference;
   try {
-    reference = py::importFrom("json", "loads")(py::Object::bytes(text));
-  } catch (const py::Error&) {  // beyond the interpreter's own limits
+    // As text: given bytes, the interpreter would guess their encoding.
+    reference = py::importFrom("json", "loads")(py::Object(text));
+  } catch (const py::Error&) {  // not JSON to the interpreter, or beyond its limits
   }
   try {
     const py::Object ours = movies::toPython(parsed);
     fuzz::require(!reference || shown(ours) == shown(*reference),
                   "a value converted is the one that the interpreter reads");
+    compareTruth(parsed, ours);
   } catch (const py::Error&) {
     fuzz::require(!reference, "what the interpreter reads can be converted");
   }
