@@ -36,7 +36,12 @@ def as_svg(shapes):
             parts.append(f'<rect {place} fill="#{shape.colour}" opacity="{shape.opacity:.2f}"/>')
         elif isinstance(shape, Image):
             content = base64.b64encode(shape.picture.content).decode()
-            parts.append(f'<image {place} href="data:image/{shape.picture.kind};base64,{content}"/>')
+            picture = f'href="data:image/{shape.picture.kind};base64,{content}"'
+            if shape.drawn is None:
+                parts.append(f"<image {place} {picture}/>")
+            else:  # an inner drawing cuts what lies beyond the widget
+                width, height = shape.drawn
+                parts.append(f'<svg {place}><image x="0" y="0" width="{width}" height="{height}" {picture}/></svg>')
         else:
             parts += _svg_text(shape)
     return "\n".join([*parts, "</svg>\n"])

@@ -25,8 +25,9 @@ class Fill(NamedTuple):
 
 
 class Image(NamedTuple):
-    box: Box
+    box: Box  # what the picture covers, within its widget
     picture: object
+    drawn: tuple = None  # the width and height that it is drawn at, when not those of the box
 
 
 class Text(NamedTuple):
@@ -89,12 +90,22 @@ def shown_text(owner):
     return owner.shown() if hasattr(owner, "shown") else owner.getText()
 
 
+def _image(widget, box):
+    """A loaded picture is drawn at its own size from the widget's corner, and cut at its edges, unless
+    the skin asks for it to be scaled; a decoded one was made for the size that its widget asked."""
+    picture = widget.picture
+    own = picture.dimensions() if picture.size is None and widget.look.get("scale", "0") == "0" else None
+    if own is None:
+        return Image(box, picture)
+    return Image(Box(box.x, box.y, min(own[0], box.width), min(own[1], box.height)), picture, own)
+
+
 def _shapes(widget, origin):
     box, look, owner = _box(widget, origin), widget.look, widget.owner
     colour = look.get("foregroundColor", "#00f2f4f8")[3:]
     yield from _background(widget, box)
     if widget.picture is not None:
-        yield Image(box, widget.picture)
+        yield _image(widget, box)
     elif hasattr(owner, "page"):
         yield from _rows(widget, box, colour)
     elif hasattr(owner, "getText") and shown_text(owner):

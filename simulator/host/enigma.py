@@ -3,6 +3,7 @@
 import itertools
 import os
 import re
+import struct
 import urllib.parse
 import weakref
 
@@ -97,6 +98,26 @@ class Picture:
 
     def __init__(self, path, kind, content, size=None):
         self.path, self.kind, self.content, self.size = path, kind, content, size
+
+    def dimensions(self):
+        """Width and height as the file's header gives them, or None where it does not say."""
+        content = self.content
+        if self.kind == "png" and len(content) >= 24:
+            return struct.unpack(">II", content[16:24])
+        if self.kind == "gif" and len(content) >= 10:
+            return struct.unpack("<HH", content[6:10])
+        if self.kind == "bmp" and len(content) >= 26:
+            width, height = struct.unpack("<ii", content[18:26])
+            return width, abs(height)
+        if self.kind == "jpeg":
+            at = 2
+            while at + 9 <= len(content) and content[at] == 0xFF:
+                marker, length = content[at + 1], struct.unpack(">H", content[at + 2 : at + 4])[0]
+                if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+                    height, width = struct.unpack(">HH", content[at + 5 : at + 9])
+                    return width, height
+                at += 2 + length
+        return None
 
     def __deref__(self):
         return self

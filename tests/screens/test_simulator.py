@@ -2,6 +2,7 @@
 
 import base64
 import contextlib
+import importlib
 import shutil
 import threading
 from pathlib import Path
@@ -389,6 +390,24 @@ def test_load_pixmap_goes_by_the_name_and_the_decoder_by_the_content(start, imag
         assert (calls, decoder.getData().content, decoder.getData().size) == ([1], content, (300, 200))
     with pytest.raises(TypeError) if image == 1 else contextlib.nullcontext():
         assert load_pixmap(str(HDD / "a.jpeg"), autoDetect=True).kind == "jpeg"
+
+
+@pytest.mark.parametrize("look, size, decoded, covered, drawn", [
+    ({}, (444, 632), False, (444, 632), (444, 632)),  # a loaded picture keeps its own size
+    ({}, (900, 100), False, (557, 100), (900, 100)),  # and is cut at the widget's edge
+    ({"scale": "1"}, (444, 632), False, (557, 832), None),  # unless the skin scales it
+    ({}, (444, 632), True, (557, 832), None),  # a decoded one was made for its widget
+])
+def test_a_picture_is_drawn_as_a_receiver_draws_it(receiver, look, size, decoded, covered, drawn):
+    enigma, scene = module("enigma"), importlib.import_module("simulator.scene")
+    widget = enigma.eWidget({"position": "60,130", "size": "557,832", **look})
+    picture = enigma.Picture.load(str(write(HDD / "face.png", png(*size))))
+    picture.size = (557, 832) if decoded else None
+    widget.setPixmap(picture)
+    (shape,) = [each for each in scene._shapes(widget, scene.Box(0, 0, 0, 0)) if isinstance(each, scene.Image)]
+    assert (shape.box, shape.drawn) == (scene.Box(60, 130, *covered), drawn)
+    poster = enigma.Picture.load(str(samples.PICTURES / "lighthouse-poster.jpg"))
+    assert poster.dimensions() == (600, 900)
 
 
 def test_a_setting_is_kept_in_memory_until_the_settings_are_written(start):
