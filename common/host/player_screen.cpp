@@ -53,7 +53,7 @@ void openPlayer(const Session& session, const char* player, const py::Object& se
   session.openWithCallback(closed, player, service);
 }
 
-py::Object openRefusable(const Session& session, const py::Object& player, Refused refused) {
+RefusablePlayer refusablePlayer(const py::Object& player, Refused refused) {
   // The constructor runs within the call of open.
   const auto refusal = std::make_shared<std::optional<std::string>>();
   const py::Object init = py::makeFunction(
@@ -70,9 +70,12 @@ py::Object openRefusable(const Session& session, const py::Object& player, Refus
       });
   const py::Object members = py::Object::dict();
   members.setItem("__init__", py::asMethod(init));
-  members.setItem("__module__", player.attr("__module__"));
+  for (const char* name : {"__module__", "__qualname__", "__doc__"}) {
+    members.setItem(name, player.attr(name));
+  }
+  // Made by the player's own metaclass: the host's screens have one of their own.
   const py::Object guarded =
-      py::builtin("type")(player.attr("__name__"), py::Object::tuple({player}), members);
+      py::builtin("type")(player)(player.attr("__name__"), py::Object::tuple({player}), members);
 
   const py::Object closed =
       py::makeFunction({"playerClosed", {}, py::OtherKeywords::collected, true},
@@ -80,8 +83,7 @@ py::Object openRefusable(const Session& session, const py::Object& player, Refus
                          if (*refusal) refused(**refusal);
                          return py::Object();
                        });
-  const py::Object screen = session.openWithCallback(closed, guarded);
-  return *refusal ? py::Object() : screen;
+  return {guarded, closed, refusal};
 }
 
 }  // namespace zek::host

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "host/screen.h"
@@ -45,8 +47,23 @@ using Refused = std::function<void(const std::string& reason)>;
 void openPlayer(const Session& session, const char* player, const py::Object& service,
                 Refused refused);
 
-// Opens another's player class, which the host may refuse as it does ours, through a subclass of
-// the same name that acts as ours do then. Gives the screen, or None if the host refused it.
-py::Object openRefusable(const Session& session, const py::Object& player, Refused refused);
+// Another's player class, in a subclass of the same name whose constructor never raises: a
+// refused one becomes a plain screen, as ours do, and `closed` hands its reason to `refused`.
+struct RefusablePlayer {
+  py::Object type;
+  py::Object closed;                                    // the result callback for the session
+  std::shared_ptr<std::optional<std::string>> refusal;  // set within the call of open
+};
+RefusablePlayer refusablePlayer(const py::Object& player, Refused refused);
+
+// Opens another's player class, which the host may refuse as it does ours, with these arguments.
+// Gives the screen, or None if the host refused it.
+template <class... Arguments>
+py::Object openRefusable(const Session& session, const py::Object& player, Refused refused,
+                         const Arguments&... arguments) {
+  const RefusablePlayer guarded = refusablePlayer(player, std::move(refused));
+  const py::Object screen = session.openWithCallback(guarded.closed, guarded.type, arguments...);
+  return *guarded.refusal ? py::Object() : screen;
+}
 
 }  // namespace zek::host

@@ -113,8 +113,12 @@ void ZEKmain::playMovie(const std::string& file) {
   }
   const bool playing = py::runsWithout("ImportError", [&] {
     const py::Object player = host::importMakersPlayer();
-    session->open(player, path, title, movieServiceType(sys::extensionOf(path)), "", "", "", "",
-                  py::global(kSubtitleFolderGlobal), settingOr(true, "usePTN"));
+    // Another's player may raise as it is made, which would leave the session stuck.
+    host::openRefusable(
+        *session, player,
+        [self = *this](const std::string& reason) mutable { self.showError(reason); }, path, title,
+        movieServiceType(sys::extensionOf(path)), "", "", "", "", py::global(kSubtitleFolderGlobal),
+        settingOr(true, "usePTN"));
   });
   if (!playing) addFile(path, /*doPlay=*/true, title);
 }

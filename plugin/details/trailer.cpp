@@ -44,10 +44,15 @@ void ZIDurirMoiveInfo::playTrailer1() {
     if (!py::runsWithout("ImportError", [&] { player = host::importMakersPlayer(); })) {
       return playTrailerWithOldPlayer();
     }
-    session->open(player, url, sys::validText(trailerTitle()),
-                  host::ServiceReference::kMediaFramework, /*subtitlePath=*/"",
-                  isTitleId(title().id) ? title().id : "", /*plot=*/"", /*cover=*/"", tr("Trailer"),
-                  /*usePTN=*/false);
+    // Another's player may raise as it is made, which would leave the session stuck.
+    host::openRefusable(
+        *session, player,
+        [self = *this](const std::string& reason) mutable {
+          self.notify(5s, self.title().name, reason, host::icon::kError);
+        },
+        url, sys::validText(trailerTitle()), host::ServiceReference::kMediaFramework,
+        /*subtitlePath=*/"", isTitleId(title().id) ? title().id : "", /*plot=*/"", /*cover=*/"",
+        tr("Trailer"), /*usePTN=*/false);
     cacheDialog->dismiss();
   });
   if (failure) notify(5s, title().name, *failure, host::icon::kError);

@@ -185,15 +185,7 @@ def test_the_trailer_plays_in_the_makers_player_or_else_in_ours(movies, monkeypa
     assert movies.do("stop") is screen
 
 
-def refuse(error):
-    def open_nothing(*_args, **_kwargs):
-        raise error
-    return open_nothing
-
-
-@pytest.mark.parametrize("player", [
-    pytest.param("maker's", marks=pytest.mark.xfail(strict=True, reason="another's player that raises as it is made")),
-    "ours"])
+@pytest.mark.parametrize("player", ["maker's", "ours"])
 def test_a_player_that_fails_to_open_gives_a_notice(start, monkeypatch, player):
     receiver = start(image=2)
     movies = Movies(receiver, module(f"{MOVIES}.plugin"))
@@ -203,7 +195,10 @@ def test_a_player_that_fails_to_open_gives_a_notice(start, monkeypatch, player):
         reason = "class InfoBar is a singleton class, and one is open already"
     else:  # a failing import inside the player is not a missing player
         import Tools.VOVizarar.vovizarar as makers
-        monkeypatch.setattr(makers, "VOVizarar", refuse(ImportError("no decoder")))
+        class Refusing(makers.VOVizarar):
+            def __init__(self, *_args, **_kwargs):
+                raise ImportError("no decoder")
+        monkeypatch.setattr(makers, "VOVizarar", Refusing)
         reason = "no decoder"
     screen = movies.open_title(FERRY)
     assert movies.do("ok") is screen

@@ -294,6 +294,20 @@ def test_a_movie_that_can_get_no_link_gives_a_notice(files):
     assert files.message[0] == "Error" and "Permission denied: '/tmp/.zek-" in files.message[1]
 
 
+def test_a_makers_player_that_fails_as_it_is_made_gives_a_notice(files, monkeypatch):
+    import Tools.VOVizarar.vovizarar as makers
+
+    class Refusing(makers.VOVizarar):
+        def __init__(self, *_args, **_kwargs):
+            raise RuntimeError("no decoder")
+    monkeypatch.setattr(makers, "VOVizarar", Refusing)
+    assert open_file(files, "Film.mkv") is files.screen
+    files.receiver.wait(1)
+    assert files.message == ("Error", "no decoder")
+    files.press("ok")
+    assert name_of(open_file(files, "a.txt")) == "ZEKPreviewTextFile"  # the session goes on
+
+
 def test_the_players_do_without_their_settings(files, monkeypatch):
     for key in ("player", "TSplayer", "usePTN"):
         monkeypatch.delattr(files.settings, key)
