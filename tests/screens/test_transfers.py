@@ -4,7 +4,6 @@ make them hold no more memory than their caps allow, and never keep the receiver
 import os
 import socket
 import subprocess
-import sys
 import threading
 import time
 
@@ -52,10 +51,12 @@ assert subtitle(%r)[0]
 
 
 def in_child(code, timeout=60):
-    """Runs the code after CHILD in another process, and gives the lines that it printed with "= "."""
-    printed = subprocess.run([sys.executable, "-c", CHILD + code], capture_output=True, text=True, check=True,
-                             timeout=timeout).stdout
-    return [line.removeprefix("= ") for line in printed.splitlines() if line.startswith("= ")]
+    """Runs the code after CHILD in another process, and gives the lines that it printed with "= ".
+
+    The box's own `python` is the one that the sanitizer's build needs."""
+    child = subprocess.run(["python", "-c", CHILD + code], capture_output=True, text=True, timeout=timeout)
+    assert child.returncode == 0, child.stderr
+    return [line.removeprefix("= ") for line in child.stdout.splitlines() if line.startswith("= ")]
 
 
 def subtitle(service, link, name):
