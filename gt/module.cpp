@@ -1,6 +1,8 @@
 // Translates text through a public translation page.
 #include "python/module.h"
 
+#include <algorithm>
+
 #include "gt/page.h"
 #include "host/host.h"
 #include "python/error.h"
@@ -21,9 +23,19 @@ constexpr const char* kBrowser =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/131.0.0.0 Safari/537.36";
 
-// The most that the pages of one call may have together. Each form of a page lives only beside
-// the next, so that a call needs about twice this.
-constexpr std::size_t kLargestPages = std::size_t{4} << 20U;
+// What the pages of one call may still take: their bytes, read and in UTF-8, and the characters
+// of their answers, which the interpreter may keep at four bytes each. Each form of a page lives
+// only beside the next, so that a call needs about twice the bytes.
+struct Allowance {
+  static constexpr std::size_t kBytes = std::size_t{4} << 20U;
+
+  std::size_t bytes = kBytes;
+  std::size_t characters = kBytes / 4;
+};
+
+// A page is decoded in pieces of this size: as one text it would take the width of its widest
+// character for each of its letters.
+constexpr std::size_t kPiece = std::size_t{64} << 10U;
 
 Object unescape(const Object& text) { return py::global("html").call("unescape", text); }
 
@@ -50,26 +62,54 @@ sys::HttpRequest requestFor(const std::string& address, std::size_t largestAnswe
   return request;
 }
 
-// The page in UTF-8, decoded first as it says.
-Object pageBytes(sys::HttpResponse response) {
-  const std::string charset = charsetOf(response.contentType, response.body);
-  Object page = Object::bytes(std::exchange(response.body, {}));
-  const auto decode = [&](const std::string& name) { return page.call("decode", name, "replace"); };
-  Object text;
-  if (!py::runsWithout("LookupError", [&] { text = decode(charset); })) text = decode("utf-8");
-  page = Object();
-  return text.call("encode", "utf-8", "surrogateescape");
+// The page in UTF-8, decoded as it says.
+std::string pageText(const sys::HttpResponse& response, std::size_t largest) {
+  std::string charset = charsetOf(response.contentType, response.body);
+  // As bytes.decode sees it: an unknown name, or a codec that makes no text, names no charset.
+  // It takes no notice of the name for no bytes.
+  if (!py::runsWithout("LookupError",
+                       [&] { Object::bytes("a").call("decode", charset, "replace"); })) {
+    charset = "utf-8";
+  }
+  const Object decoder = py::importFrom("codecs", "getincrementaldecoder")(charset)("replace");
+  const std::string_view body = response.body;
+  std::string text;
+  // No charset takes more than three bytes of UTF-8 for a byte, and growing would hold two copies.
+  text.reserve(std::min(largest, 3 * body.size()));
+  std::size_t at = 0;
+  do {
+    const std::string_view piece = body.substr(at, kPiece);
+    at += piece.size();
+    const Object decoded = decoder.call("decode", Object::bytes(piece), at == body.size());
+    const Object encoded = decoded.call("encode", "utf-8", "surrogateescape");
+    if (encoded.size() > largest - text.size()) throw sys::HttpError("the answer is too large");
+    text += encoded.bytesView();
+  } while (at < body.size());
+  return text;
 }
 
-// Throws when the request fails; none for a page without an answer. The page's length is taken
-// from what is left to the call.
+std::size_t characters(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(utf8, [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
+// Throws when the request fails; none for a page without an answer. What the page and its answer
+// take is taken from what is left to the call.
 std::optional<Object> fetchAnswer(sys::HttpClient& http, const std::string& address,
-                                  std::size_t& left) {
-  const sys::HttpRequest request = requestFor(address, left);
-  sys::HttpResponse response = py::unlocked([&] { return http.fetchOk(request); });
-  left -= response.body.size();
-  std::optional<std::string> answer = answerIn(pageBytes(std::move(response)).bytesView());
+                                  Allowance& left) {
+  const sys::HttpRequest request = requestFor(address, left.bytes);
+  std::optional<std::string> answer;
+  {
+    sys::HttpResponse response = py::unlocked([&] { return http.fetchOk(request); });
+    const std::string text = pageText(response, left.bytes);
+    left.bytes -= std::max(response.body.size(), text.size());
+    response = {};
+    answer = answerIn(text);
+  }
   if (!answer) return std::nullopt;
+  const std::size_t length = characters(*answer);
+  if (length > left.characters) throw sys::HttpError("the answer is too long");
+  left.characters -= length;
   const Object escaped(*answer);
   answer.reset();
   return unescape(escaped);
@@ -80,7 +120,7 @@ Object translateWhole(const Object& text, const Languages& languages) {
   if (!address) return text;
   return sys::resultOr(text, [&] {
     sys::HttpClient http;
-    std::size_t left = kLargestPages;
+    Allowance left;
     return fetchAnswer(http, *address, left).value();
   });
 }
@@ -92,7 +132,7 @@ Object translateInHalves(const Object& text, const Languages& languages) {
   const Object tail = text.item(slice(middle, Object()));
   sys::HttpClient http;  // both halves go over its connection
   return sys::resultOr(text, [&] {
-    std::size_t left = kLargestPages;
+    Allowance left;
     const auto first = fetchAnswer(http, addressFor(head, languages).value(), left);
     const auto second = fetchAnswer(http, addressFor(tail, languages).value(), left);
     return Object(" ").call("join", Object::tuple({first.value(), second.value()}));

@@ -8,14 +8,19 @@ import threading
 import time
 
 import pytest
+from simulator.web import Reply
 from support import HDD, MOVIES, dripping, dripping_headers, endless, module, tls_context, tls_root
 
 SEARCH, IMAGES = os.environ["ZEK_SEARCH_URL"], os.environ["ZEK_IMAGE_URL"]
 FAILURE = (False, "", "")
 MiB = 1 << 20
-PAGE = '<p class="t0">{}</p>'
-LARGEST_PAGE = PAGE.format("a" * (4 * MiB - len(PAGE.format(""))))
-HALF_PAGE = PAGE.format("a" * (2 * MiB - len(PAGE.format(""))))
+LONGEST = MiB  # the characters of an answer
+
+
+def page(answer, size=4 * MiB, charset="utf-8"):
+    """A page of `size` bytes with the answer."""
+    return Reply(f'<p class="t0">{answer}</p>'.encode(charset).ljust(size),
+                 headers={"Content-Type": f"text/html; charset={charset}"})
 
 # A receiver of its own in another process, with the modules loaded and the first transfer made.
 CHILD = """
@@ -152,14 +157,17 @@ sys.exit()
 
 @pytest.mark.skipif(os.environ.get("ZEK_BUILD") == "sanitize", reason="the sanitizer keeps freed memory for a while")
 @pytest.mark.parametrize("call, answer, count, bound", [
-    ("core.translate('good')", LARGEST_PAGE, 1, 12 * MiB),
+    ("core.translate('good')", page("a" * LONGEST), 1, 12 * MiB),
+    ("core.translate('good')", page("😀" + "a" * (LONGEST - 1)), 1, 12 * MiB),
+    ("core.translate('good')", page("č" * LONGEST, charset="cp1250"), 1, 12 * MiB),
     ("core.translate('good')", endless, 1, 12 * MiB),
-    ("core.translate('a' * 5000)", HALF_PAGE, 1, 12 * MiB),
-    ("core.translate('good')", LARGEST_PAGE, 16, 256 * MiB),
+    ("core.translate('a' * 5000)", page("😀" + "a" * (LONGEST // 2 - 1), 2 * MiB), 1, 12 * MiB),
+    ("core.translate('good')", page("a" * LONGEST), 16, 256 * MiB),
     ("core.translate('good')", endless, 16, 256 * MiB),
     ("subtitle(ENDLESS, str(number))", endless, 1, 48 * MiB),
     ("subtitle(ENDLESS, str(number))", endless, 16, 256 * MiB),
-], ids=["page", "endless page", "two halves", "16 pages", "16 endless pages", "endless subtitle", "16 endless subtitles"])
+], ids=["page", "wide page", "cp1250 page", "endless page", "two halves", "16 pages", "16 endless pages",
+        "endless subtitle", "16 endless subtitles"])
 def test_the_memory_that_answers_take_is_bounded(receiver, call, answer, count, bound):
     receiver.web.answers.update({"/m": answer, "/endless": answer})
     [rise] = in_child(f"""

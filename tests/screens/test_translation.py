@@ -6,7 +6,8 @@ from support import cut_off, endless, gzip_bomb, huge_length, module, redirect, 
 from simulator.web import Reply
 
 PAGE = '<p class="t0">{}</p>'
-LARGEST = (4 << 20) - len(PAGE.format(""))  # the longest answer in the largest page
+LARGEST = 4 << 20  # a page, or the two pages of a long text
+LONGEST = LARGEST // 4  # the characters of an answer, which may take four bytes each
 
 
 @pytest.fixture
@@ -40,8 +41,9 @@ def test_half_a_translation_is_none(receiver, core, monkeypatch):
 @pytest.mark.parametrize("answer, result", [
     (Reply(PAGE.format("čaj").encode("cp1250"), headers={"Content-Type": "text/html; charset=windows-1250"}), "čaj"),
     (Reply(PAGE.format("čaj").encode(), headers={"Content-Type": "text/html; charset=unheard-of"}), "čaj"),
-    (PAGE.format(""), ""), (PAGE.format("a" * LARGEST), "a" * LARGEST), (PAGE.format("a" * (LARGEST + 1)), "tea"),
-], ids=["declared", "unknown", "empty", "largest", "too large"])
+    (PAGE.format(""), ""), (PAGE.format("čaj").ljust(LARGEST - 1), "čaj"), (PAGE.format("čaj").ljust(LARGEST), "tea"),
+    (PAGE.format("😀" + "a" * (LONGEST - 1)), "😀" + "a" * (LONGEST - 1)), (PAGE.format("a" * (LONGEST + 1)), "tea"),
+], ids=["declared", "unknown", "empty", "largest", "too large", "longest answer", "too long"])
 def test_the_page_is_read_as_it_says(receiver, core, answer, result):
     receiver.web.answers["/m"] = answer
     assert core.translate("tea") == result
