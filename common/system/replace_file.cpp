@@ -39,22 +39,6 @@ bool belongsToKernel(const std::string& path) {
          (status.f_type == PROC_SUPER_MAGIC || status.f_type == SYSFS_MAGIC);
 }
 
-// Fixed by the file's name, so that a save finds what an interrupted one left behind.
-std::string draftPathOf(const std::string& target) {
-  constexpr std::string_view kSuffix = ".zek-draft";
-  const std::string name = baseName(target);
-  std::string draft = "." + name + std::string(kSuffix);
-  if (draft.size() > NAME_MAX) {
-    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, the same in every build
-    for (const unsigned char byte : name) hash = (hash ^ byte) * 1099511628211ULL;
-    std::array<char, 17> digits{};
-    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(hash));
-    const std::size_t kept = NAME_MAX - 2 - (digits.size() - 1) - kSuffix.size();
-    draft = "." + name.substr(0, kept) + "~" + digits.data() + std::string(kSuffix);
-  }
-  return joinPath(folderOf(target), draft);
-}
-
 // A save holds its draft locked while it lives. Where the disk keeps no locks, a save takes its
 // draft as its own, and any other draft as abandoned.
 bool lockedHere(const File& file) {
@@ -64,24 +48,6 @@ bool lockedHere(const File& file) {
 
 bool isSameFile(const FileStatus& one, const FileStatus& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-// A draft that no save holds was left by one that was interrupted. One that a save holds is that
-// save's, and this one fails rather than take its place.
-void removeAbandonedDraft(const std::string& draft, const std::string& path) {
-  const int descriptor = ::open(draft.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0 && errno != ELOOP) {
-    if (errno == ENOENT) return;
-    throwErrno(path);
-  }
-  if (descriptor >= 0) {
-    const File abandoned(descriptor, path);
-    if (!lockedHere(abandoned)) throw OsError(EBUSY, {path});
-    FileStatus now{};
-    // Another save may have removed it and made its own meanwhile.
-    if (::lstat(draft.c_str(), &now) != 0 || !isSameFile(now, abandoned.status())) return;
-  }
-  if (::unlink(draft.c_str()) != 0 && errno != ENOENT) throwErrno(path);
 }
 
 void overwrite(const std::string& path, std::string_view content) {
@@ -106,6 +72,40 @@ void overwrite(const std::string& path, std::string_view content) {
 }
 
 }  // namespace
+
+// Fixed by the file's name, so that a save finds what an interrupted one left behind.
+std::string draftPathOf(const std::string& target) {
+  constexpr std::string_view kSuffix = ".zek-draft";
+  const std::string name = baseName(target);
+  std::string draft = "." + name + std::string(kSuffix);
+  if (draft.size() > NAME_MAX) {
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a, the same in every build
+    for (const unsigned char byte : name) hash = (hash ^ byte) * 1099511628211ULL;
+    std::array<char, 17> digits{};
+    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(hash));
+    const std::size_t kept = NAME_MAX - 2 - (digits.size() - 1) - kSuffix.size();
+    draft = "." + name.substr(0, kept) + "~" + digits.data() + std::string(kSuffix);
+  }
+  return joinPath(folderOf(target), draft);
+}
+
+// A draft that no save holds was left by one that was interrupted. One that a save holds is that
+// save's, and this one fails rather than take its place.
+void removeAbandonedDraft(const std::string& draft, const std::string& path) {
+  const int descriptor = ::open(draft.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0 && errno != ELOOP) {
+    if (errno == ENOENT) return;
+    throwErrno(path);
+  }
+  if (descriptor >= 0) {
+    const File abandoned(descriptor, path);
+    if (!lockedHere(abandoned)) throw OsError(EBUSY, {path});
+    FileStatus now{};
+    // Another save may have removed it and made its own meanwhile.
+    if (::lstat(draft.c_str(), &now) != 0 || !isSameFile(now, abandoned.status())) return;
+  }
+  if (::unlink(draft.c_str()) != 0 && errno != ENOENT) throwErrno(path);
+}
 
 FileReplacement::FileReplacement(std::string path, mode_t modeIfNew)
     : path_(std::move(path)),

@@ -44,6 +44,13 @@ class FileReplacement {
 void replaceFile(const std::string& path, std::string_view content,
                  mode_t modeIfNew = kOrdinaryFileMode);
 
+// The draft of the file: hidden beside it, its name fixed by the file's, so that a save finds what
+// an interrupted one left.
+std::string draftPathOf(const std::string& target);
+
+// Removes such a draft if no save holds it. One that a save holds gives EBUSY, named as `path`.
+void removeAbandonedDraft(const std::string& draft, const std::string& path);
+
 // For a draft that another program wrote: syncs it and renames it over whatever has that name.
 void moveIntoPlace(const std::string& draft, const std::string& path);
 

@@ -116,8 +116,10 @@ void backUp(const std::string& path) {
     const std::string backup = path + ".bak";
     const std::string folder = sys::folderOf(path).empty() ? "." : sys::folderOf(path);
     if (!sys::isWritable(folder)) return copy(path, backup, backup);
-    // Beside it first: a full disk must not cost the backup that is there.
-    const std::string draft = sys::temporaryPath(folder);
+    // Beside it first: a full disk must not cost the backup that is there. The draft's name is
+    // fixed, so that a copy that was cut off goes with the next.
+    const std::string draft = sys::draftPathOf(backup);
+    sys::removeAbandonedDraft(draft, backup);
     try {
       copy(path, draft, backup);
       sys::moveIntoPlace(draft, backup);

@@ -51,6 +51,19 @@ def test_nothing_changes_without_a_change_and_a_yes(files):
     assert (files.receiver.screen, path.read_bytes(), os.listdir(HDD)) == (None, b"one\r\n", ["a.txt"])
 
 
+def test_a_save_clears_what_an_interrupted_save_and_backup_left(files):
+    path = write(HDD / "a.txt", "one\n")
+    for left in (".a.txt.zek-draft", ".a.txt.bak.zek-draft"):
+        write(HDD / left, "x" * 1000)  # as a save cut off while it copied or wrote
+    files.settings.makeBackupFileOnEdit.value = True
+    open_editor(files, path)
+    files.press("yellow")
+    files.receiver.type("two")
+    save(files)
+    assert (path.read_text(), (HDD / "a.txt.bak").read_text()) == ("two\none\n", "one\n")
+    assert sorted(os.listdir(HDD)) == ["a.txt", "a.txt.bak"]
+
+
 @pytest.mark.parametrize("text, encoding", [
     (CROATIAN, "cp1250"), ("Příliš žluťoučký kůň\n", "cp1250"), (CROATIAN, "utf-16"), ("ø\n", "utf-8"), ("ø\n", "utf-8-sig"), ("ž" * 3_000_000 + "\n", "utf-8"),
 ], ids=["cp1250", "like latin-2", "utf-16", "too short to guess", "with a mark", "one long line"])
