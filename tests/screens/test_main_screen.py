@@ -1,6 +1,7 @@
 import itertools
 import os
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -74,7 +75,6 @@ def test_long_paths_are_shortened_on_request(files):
     assert files.main.truncatePath("/no/widget//", files.main.Label()) == "/no/widget"
 
 
-@pytest.mark.xfail(IMAGE == 2, strict=True, reason="EXIT gives cancel on press and again on release")
 def test_a_narrow_desktop_gets_a_hint_that_takes_no_keys(start):
     files = FileManager(start(width=1280))
     screen = files.open()
@@ -82,6 +82,16 @@ def test_a_narrow_desktop_gets_a_hint_that_takes_no_keys(start):
         7000, "Skin Info", "For the best view of FileManager-ZEK please install some of FullHD skins", "information")
     files.press("right", "exit")
     assert (screen.AKTIVNALISTA, files.message) == ("right", None)
+    files.press("exit")
+    assert files.receiver.screen is None
+
+
+def test_a_later_exit_leaves_after_red_took_the_hint_away(start):
+    files = FileManager(start(width=1280))
+    screen = files.open()
+    files.press("red")
+    assert files.message is None and files.receiver.screen is screen
+    time.sleep(1.1)  # a key comes up before it counts as held long; this is another press
     files.press("exit")
     assert files.receiver.screen is None
 
