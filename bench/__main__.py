@@ -15,8 +15,9 @@ from .measure import seconds
 
 DEBIAN_PYTHON = "/usr/bin/python3"
 ROUNDS, RUNS = 5, 5  # of the pictures: ours and Pillow's in turns
-MODULES = ["Plugins.SystemPlugins.DevoZorozavIZI.main", "Plugins.Extensions.ZIZaZEK.plugin",
-           "subtitles.seeker.service", "gt.core"]
+# Each module with the most that its import may cost, as a share of the reference's.
+MODULES = {"Plugins.SystemPlugins.DevoZorozavIZI.main": 0.10, "Plugins.Extensions.ZIZaZEK.plugin": 0.25,
+           "subtitles.seeker.service": 0.20, "gt.core": 0.20}
 
 
 def ask(python, script, function, *arguments):
@@ -103,9 +104,9 @@ def imports():
         return statistics.median(each[0] for each in runs) * 1000, statistics.median(each[1] for each in runs) / 1024
 
     their_time, their_memory = cost(DEBIAN_PYTHON, "requests", "PIL.Image")
-    for name in MODULES:
+    for name, most in MODULES.items():
         time, memory = cost("python", name)
-        yield row(f"Import `{name.rpartition('.')[2]}` / `requests, PIL.Image`", time, their_time, "ms", 1 / 3)
+        yield row(f"Import `{name.rpartition('.')[2]}` / `requests, PIL.Image`", time, their_time, "ms", most)
         yield row("Its private memory / theirs", memory, their_memory, "MiB", 1 / 3)
 
 
