@@ -8,6 +8,8 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 # Recordings exceed 4 GiB, and receivers outlive 2038.
 add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 add_compile_options(-Wall -Wextra -Wno-psabi -ffunction-sections -fdata-sections)
+add_compile_options(-Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wnull-dereference -Wformat=2
+                    -Wimplicit-fallthrough)
 add_link_options(LINKER:--gc-sections LINKER:--as-needed)
 
 # GCC 12 sees overlapping copies in std::string's own code (its bug 105329).

@@ -43,7 +43,7 @@ class Class {
 
   // A method that takes its values as they come, the object first.
   Class& def(const char* name, std::vector<Parameter> parameters, Body body) {
-    parameters.insert(parameters.begin(), "self");
+    parameters.emplace(parameters.begin(), "self");
     members_.setItem(name, asMethod(makeFunction({name, std::move(parameters)}, std::move(body))));
     return *this;
   }

@@ -78,7 +78,7 @@ Shelf& shelf() {
 
 }  // namespace
 
-Scaler::Boxes::Boxes(int from, int to) : from(from), count(from) {
+Scaler::Boxes::Boxes(int side, int to) : from(side), count(side) {
   if (from == 1) count = 2;
   if (from > std::int64_t{kMostShrink} * to) {
     count = static_cast<int>(from / (std::int64_t{2} * from / (std::int64_t{3} * to)));

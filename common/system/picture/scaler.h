@@ -51,7 +51,7 @@ class Scaler {
   // How one side of the source is averaged before libswscale sees it: `count` boxes, each of whole
   // samples, or two of the same sample when the side has only one.
   struct Boxes {
-    Boxes(int from, int to);
+    Boxes(int side, int to);
     bool isIdentity() const { return count == from; }
     int from;
     int count;
