@@ -63,9 +63,10 @@ void setValues() {
   const auto versions =
       sys::resultOr<std::string>("", [&] { return py::readText(versionFile).str(); });
   py::setGlobal("filename", versionFile);
-  const std::size_t lineEnd = versions.find('\n');  // readText has made each line end one
+  // The first line, ended by one line feed also where the file ends without one. readText has
+  // made each line end a line feed.
   py::setGlobal("version",
-                lineEnd == std::string::npos ? versions : versions.substr(0, lineEnd + 1));
+                versions.empty() ? versions : versions.substr(0, versions.find('\n')) + '\n');
 
   py::defineClass(
       "bcolors", py::builtin("object"),

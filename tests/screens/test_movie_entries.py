@@ -17,7 +17,7 @@ PICTURES = Path("/tmp/zidurir")
 
 
 @pytest.mark.parametrize("key_file, version_file, key, version", [
-    ("tmdb = abc\r\n", "1.2\r\nmore", "abc", "1.2\n"), ("", "2.5", "", "2.5"), (None, None, "", ""),
+    ("tmdb = abc\r\n", "1.2\r\nmore", "abc", "1.2\n"), ("", "2.5", "", "2.5\n"), (None, None, "", ""),
     ("", b"\xe9", "", "")])
 def test_the_key_and_the_version_are_read_at_import(receiver, key_file, version_file, key, version):
     with changed(f"{FOLDER}/cfg.cfg", key_file), changed(f"{FOLDER}/version", version_file):
