@@ -35,6 +35,14 @@ Favourite entryOf(const std::string& line) {
   return {line.substr(0, mark), sys::trimmed(line.substr(mark + 1))};
 }
 
+// An entry as the favourites file has it: its text, "=", its id without the blanks around it, and
+// a line end. A line without "=" is kept as it is, since it would come back as two.
+std::string rewritten(const std::string& line) {
+  if (line.find('=') == std::string::npos) return line;
+  const Favourite entry = entryOf(line);
+  return entry.text + "=" + entry.id + "\n";
+}
+
 }  // namespace
 
 std::vector<Favourite> parseFavourites(std::string_view content) {
@@ -65,6 +73,7 @@ std::string withoutFavourite(std::string_view content, const Favourite& removed,
     ++seen;
   }
   if (meant != lines.end()) lines.erase(meant);
+  std::ranges::transform(lines, lines.begin(), rewritten);
   return joined(lines);
 }
 

@@ -20,8 +20,9 @@ bool hasFavourite(std::string_view content, const std::string& id);
 
 std::string withFavourite(std::string_view content, const Favourite& added);
 
-// Drops one line and keeps all others as they are. Among equal entries, `skipped` tells how many
-// stand before the one that is meant.
+// Drops one line and writes each other entry back as its text, "=" and its id, lines added by
+// others included. Among equal entries, `skipped` tells how many stand before the one that is
+// meant.
 std::string withoutFavourite(std::string_view content, const Favourite& removed,
                              std::size_t skipped);
 

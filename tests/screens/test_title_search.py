@@ -145,7 +145,7 @@ def open_favourites(movies):
     return movies.do("yellow")
 
 
-def test_a_favourite_is_opened_and_removed_and_all_else_is_kept(movies):
+def test_a_favourite_is_opened_and_removed_and_the_others_are_written_back(movies):
     write(FAVOURITES, b"E=mc2 (2011)=tt9000003\nodd \xe9\nSalt Road (2022)= tt9000002")
     screen = open_favourites(movies)
     assert screen.favList == [("E=mc2 (2011)", "tt9000003"), ("odd \ufffd\n", ""), ("Salt Road (2022)", "tt9000002")]
@@ -154,7 +154,7 @@ def test_a_favourite_is_opened_and_removed_and_all_else_is_kept(movies):
         file.write("\nAdded meanwhile (2020)=tt5\n")
     movies.do("stop", "green")
     assert movies.message == ("E=mc2 (2011)", "was removed from the favorites")
-    assert FAVOURITES.read_bytes() == b"odd \xe9\nSalt Road (2022)= tt9000002\nAdded meanwhile (2020)=tt5\n"
+    assert FAVOURITES.read_bytes() == b"odd \xe9\nSalt Road (2022)=tt9000002\nAdded meanwhile (2020)=tt5\n"
     movies.do("green", "green", "green", "ok")
     assert (screen["subTitle"].getText(), FAVOURITES.read_text()) == ("Favorites: 0", "Added meanwhile (2020)=tt5\n")
     assert name_of(movies.do("yellow")) == "ZIDurirMain"

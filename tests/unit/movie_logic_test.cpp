@@ -138,9 +138,10 @@ TEST(Favourites, EndLinesAtAnyLineEnd) {
 TEST(Favourites, ChangeByOneLine) {
   EXPECT_EQ(withFavourite("A=tt1", {"B\r\nC ()", "tt2"}), "A=tt1\nB C ()=tt2\n");
   const std::string twice = "A=tt1\nodd \xE9\nA= tt1\nB=tt2";
-  EXPECT_EQ(withoutFavourite(twice, {"A", "tt1"}, 0), "odd \xE9\nA= tt1\nB=tt2\n");
+  EXPECT_EQ(withoutFavourite(twice, {"A", "tt1"}, 0), "odd \xE9\nA=tt1\nB=tt2\n");
   EXPECT_EQ(withoutFavourite(twice, {"A", "tt1"}, 1), "A=tt1\nodd \xE9\nB=tt2\n");
   EXPECT_EQ(withoutFavourite("B=tt2\n", {"A", "tt1"}, 0), "B=tt2\n");
+  EXPECT_EQ(withoutFavourite(" X=Y (2001) =\t tt1 \nB=tt2", {"B", "tt2"}, 0), " X=Y (2001) =tt1\n");
 }
 
 }  // namespace
