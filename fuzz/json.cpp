@@ -43,7 +43,7 @@ movies::FieldTexts fieldsInTree(const Json& root, const std::string& array,
       break;
     }
     const Json& value = element.at(field);
-    // A container comes in the answer's order of members, which the tree does not keep.
+    // A container read alone keeps each repeated name, where the tree keeps one.
     fields.texts.push_back(value.is_structured() ? value.dump() : movies::textOf(value));
   }
   return fields;

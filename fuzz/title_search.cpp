@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view answer = fuzz::bytesOf(data, size);
   if (answer.size() > movies::kLargestJson) return fuzz::kRefused;  // never downloaded
   try {
-    const auto hits = movies::parseHits(answer);
+    const auto hits = movies::hitsIn(movies::parseJson(answer), movies::textOf);
     for (const movies::Hit& hit : hits.value_or(std::vector<movies::Hit>{})) {
       fuzz::require(!hit.text.empty() && std::isdigit(static_cast<unsigned char>(hit.text[0])) != 0,
                     "a hit begins with its number");

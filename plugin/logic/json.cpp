@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace zek::movies {
@@ -101,7 +102,7 @@ class TreeReader final : public nlohmann::json_sax<Json> {
   bool end_object() override { return close(); }
   bool end_array() override { return close(); }
   bool key(string_t& name) override {
-    member_ = &(*open_.back())[name];  // a repeated name: the last value wins
+    member_ = &memberNamed(std::move(name));
     return true;
   }
   bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
@@ -117,7 +118,7 @@ class TreeReader final : public nlohmann::json_sax<Json> {
       root_ = std::move(value);
       return &root_;
     }
-    Json& container = *open_.back();
+    Json& container = *open_.back().value;
     if (!container.is_array()) return &(*member_ = std::move(value));
     container.push_back(std::move(value));
     return &container.back();
@@ -127,16 +128,39 @@ class TreeReader final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool open(Json container) {
-    open_.push_back(place(std::move(container)));
+    open_.push_back({place(std::move(container)), {}});
     return true;
+  }
+
+  // A repeated name keeps its first place and takes the last value, as in Python. The names of a
+  // long object are looked up in an index, where a search through its members would make the
+  // object cost the square of its length.
+  Json& memberNamed(std::string name) {
+    constexpr std::size_t kSearchedMembers = 16;
+    Open& open = open_.back();
+    auto& members = open.value->get_ref<Json::object_t&>();
+    if (members.size() < kSearchedMembers) return members[name];
+    if (open.places.empty()) {
+      for (auto member = members.begin(); member != members.end(); ++member) {
+        open.places.emplace(member->first, member - members.begin());
+      }
+    }
+    const auto [place, added] = open.places.try_emplace(name, std::ssize(members));
+    if (added) members.emplace_back(std::move(name), nullptr);
+    return members.begin()[place->second].second;
   }
   bool close() {
     open_.pop_back();
     return true;
   }
 
+  struct Open {
+    Json* value;
+    std::unordered_map<std::string, std::ptrdiff_t> places;  // of the members of a long object
+  };
+
   Json& root_;
-  std::vector<Json*> open_;
+  std::vector<Open> open_;
   Json* member_ = nullptr;
 };
 

@@ -7,7 +7,8 @@
 
 namespace zek::movies {
 
-using Json = nlohmann::json;
+// Members in the answer's order, as the interpreter keeps them.
+using Json = nlohmann::ordered_json;
 
 // Parsed, a text can take fifty times its size, so answers read whole are kept short.
 constexpr std::size_t kLargestJson = std::size_t{2} << 20U;

@@ -36,11 +36,11 @@ const Json& memberOf(const Json& object, const char* key) {
   return found != members.end() ? found->second : absent;
 }
 
-Hit hitOf(const Json& entity, int number) {
+Hit hitOf(const Json& entity, int number, const YearText& yearText) {
   std::string text =
       std::to_string(number) + ".    " + memberOf(entity, "titleText").value("text", "Unknown");
   const Json& release = memberOf(entity, "releaseYear");
-  if (isTrue(release)) text += " (" + textOf(release.at("year")) + ")";
+  if (isTrue(release)) text += " (" + yearText(release.at("year")) + ")";
   const Json& id = memberOf(entity, "id");
   return {text, id.is_string() ? textOf(id) : ""};
 }
@@ -65,9 +65,8 @@ sys::HttpRequest searchRequest(const std::string& searchUrl, const std::string& 
   };
 }
 
-std::optional<std::vector<Hit>> parseHits(std::string_view answer) {
-  const Json root = parseJson(answer);
-  const Json& edges = memberOf(memberOf(memberOf(root, "data"), "mainSearch"), "edges");
+std::optional<std::vector<Hit>> hitsIn(const Json& answer, const YearText& yearText) {
+  const Json& edges = memberOf(memberOf(memberOf(answer, "data"), "mainSearch"), "edges");
   if (!isTrue(edges)) return std::nullopt;
 
   std::vector<Hit> hits;
@@ -75,7 +74,7 @@ std::optional<std::vector<Hit>> parseHits(std::string_view answer) {
   for (const Json& edge : elementsOf(edges)) {
     ++number;
     const Json& entity = memberOf(memberOf(edge, "node"), "entity");
-    if (isTrue(entity)) hits.push_back(hitOf(entity, number));
+    if (isTrue(entity)) hits.push_back(hitOf(entity, number, yearText));
   }
   return hits;
 }

@@ -1,5 +1,6 @@
 // The screen that searches for the search text as it opens, and lists the hits.
 #include "plugin/definitions.h"
+#include "plugin/details/movie_database.h"
 #include "plugin/files.h"
 #include "plugin/logic/title_search.h"
 #include "plugin/movie_screen.h"
@@ -15,9 +16,14 @@ namespace {
 std::optional<std::vector<Hit>> findTitles(const std::string& text) {
   const sys::Deployment& deployment = sys::deployment();
   const auto request = searchRequest(deployment.searchUrl, deployment.siteHost, text);
-  std::optional<std::vector<Hit>> hits;
+  std::optional<Json> answer;
   py::unlocked(
-      [&] { sys::attempt([&] { hits = parseHits(sys::HttpClient().fetchOk(request).body); }); });
+      [&] { sys::attempt([&] { answer = parseJson(sys::HttpClient().fetchOk(request).body); }); });
+  std::optional<std::vector<Hit>> hits;
+  if (answer) {
+    const auto shown = [](const Json& year) { return toPython(year).str(); };
+    sys::attempt([&] { hits = hitsIn(*answer, shown); });
+  }
   return hits;
 }
 

@@ -72,6 +72,14 @@ def test_a_title_that_cleans_to_nothing_asks_nobody(movies, title):
     assert (movies.do(), movies.web.requests, movies.plugin.tuplesubstrings.value) == (None, [], "")
 
 
+def test_a_year_shows_as_the_interpreter_shows_its_value(movies):
+    years = [{"b": 1, "a": [None, True, {}]}, ["2001", "2002"], {"it's": 'a "b" \\ \u00e9\u00a0\n'}, 1e16, 0.1,
+             123456789012345678901234567890, "1999"]
+    edges = [{"node": {"entity": {"releaseYear": {"year": year}}}} for year in years]
+    movies.web.answers = {"/": {"data": {"mainSearch": {"edges": edges}}}}
+    assert movies.search("x").zizaList == [(f"{n}.    Unknown ({year})", "", "", "") for n, year in enumerate(years, 1)]
+
+
 def test_the_launcher_without_a_title_searches_the_last_text_again(movies):
     movies.plugin.tuplesubstrings.value = "ferry"
     movies.receiver.session.open(movies.plugin.ZIDurirAutoStart)

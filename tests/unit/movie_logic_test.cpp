@@ -28,6 +28,11 @@ TEST(KeyFile, GivesTheLastKey) {
   for (const auto& [file, key] : cases) EXPECT_EQ(apiKeyIn(file), key);
 }
 
+// With the years as the unit shows them. The screen shows them as the interpreter does.
+std::optional<std::vector<Hit>> parseHits(const std::string& answer) {
+  return hitsIn(parseJson(answer), textOf);
+}
+
 std::string answerWith(const std::string& edges) {
   return R"({"data": {"mainSearch": {"edges": [)" + edges + "]}}}";
 }
@@ -110,6 +115,19 @@ TEST(Json, FieldsOfEachElementAreTakenWhileParsing) {
            R"({"cast": [{"title": "A"}])", std::string(200, '[') + std::string(200, ']')}) {
     EXPECT_ANY_THROW(fieldOfEach(answer, "cast", "title")) << answer;
   }
+}
+
+// A repeated name keeps its first place and takes the last value, in a long object too.
+TEST(Json, KeepsTheAnswersOrderOfMembers) {
+  std::string members;
+  for (int i = 40; i > 0; --i)
+    members += "\"" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  const Json longOne = parseJson("{" + members + R"("40": "last", "0": 0})");
+  EXPECT_EQ(longOne.size(), 41);
+  EXPECT_EQ(longOne.begin().key(), "40");
+  EXPECT_EQ(longOne.at("40"), "last");
+  EXPECT_EQ(parseJson(R"({"b": 1, "a": {"y": 2, "x": 3}, "b": 4})").dump(),
+            R"({"b":4,"a":{"y":2,"x":3}})");
 }
 
 TEST(Json, CountsOnlyTheBracketsOutsideTexts) {
