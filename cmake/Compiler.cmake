@@ -12,6 +12,16 @@ add_compile_options(-Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wnull-derefere
                     -Wimplicit-fallthrough)
 add_link_options(LINKER:--gc-sections LINKER:--as-needed)
 
+# The modules parse what comes from the network: a canary in every frame that holds an array, and
+# the C library's checked calls where the compiler knows a buffer's size. Those need optimisation,
+# and the sanitizers check the same calls more closely. All is bound at load, so that the relocated
+# data, the table of jumps among it, is read-only from then on. tests/hardening shows each.
+add_compile_options(-fstack-protector-strong)
+if(NOT (ZEK_SANITIZE OR ZEK_FUZZ))  # -U first, for compilers that define it already
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+add_link_options(LINKER:-z,relro LINKER:-z,now)
+
 # GCC 12 sees overlapping copies in std::string's own code (its bug 105329).
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict)
