@@ -1,7 +1,9 @@
 #include "system/picture_header.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -15,6 +17,9 @@ struct Claim {
   PictureFormat format;
   std::int64_t width;
   std::int64_t height;
+  int channels = 1;
+  int depth = 8;
+  bool inPasses = false;
 };
 
 std::uint32_t bigEndian(std::string_view bytes) {
@@ -29,7 +34,7 @@ std::uint32_t littleEndian(std::string_view bytes) {
 
 // Hops from segment to segment until the frame header, past thumbnails and other metadata.
 std::optional<Claim> jpegClaim(File& file) {
-  constexpr std::size_t kFrameHeaderSize = 9;
+  constexpr std::size_t kFrameHeaderSize = 10;
   constexpr int kMostSteps = 65536;
   std::int64_t offset = 2;
   for (int step = 0; step < kMostSteps; ++step) {
@@ -39,8 +44,13 @@ std::optional<Claim> jpegClaim(File& file) {
     const std::uint32_t marker = bigEndian(segment.substr(0, 2));
     const bool isTable = marker == 0xFFC4 || marker == 0xFFC8 || marker == 0xFFCC;
     if ((marker & 0xFFF0U) == 0xFFC0 && !isTable) {
-      return Claim{PictureFormat::jpeg, bigEndian(segment.substr(7, 2)),
-                   bigEndian(segment.substr(5, 2))};
+      const bool progressive = (marker & 0x3U) == 2;  // C2, C6, CA and CE
+      return Claim{PictureFormat::jpeg,
+                   bigEndian(segment.substr(7, 2)),
+                   bigEndian(segment.substr(5, 2)),
+                   static_cast<unsigned char>(segment[9]),
+                   static_cast<unsigned char>(segment[4]),
+                   progressive};
     }
     if (marker == 0xFFDA) break;  // picture data before any frame header
     const bool hasNoLength =
@@ -50,23 +60,42 @@ std::optional<Claim> jpegClaim(File& file) {
   return std::nullopt;
 }
 
+Claim pngClaim(std::string_view head) {
+  constexpr std::array<int, 7> kChannelsOfType{1, 1, 3, 1, 2, 1, 4};  // grey, RGB, palette, ...
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(head[at]); };
+  return {PictureFormat::png,
+          bigEndian(head.substr(16, 4)),
+          bigEndian(head.substr(20, 4)),
+          byte(25) < kChannelsOfType.size() ? kChannelsOfType.at(byte(25)) : 1,
+          byte(24),
+          byte(28) != 0};
+}
+
+// Up to eight bits a pixel are a palette's index, more are the samples of a pixel.
 Claim bmpClaim(std::string_view head) {
   constexpr std::uint32_t kOldHeaderSize = 12;
-  if (littleEndian(head.substr(14, 4)) == kOldHeaderSize) {
-    return {PictureFormat::bmp, littleEndian(head.substr(18, 2)), littleEndian(head.substr(20, 2))};
+  const bool old = littleEndian(head.substr(14, 4)) == kOldHeaderSize;
+  const std::int64_t bits = littleEndian(head.substr(old ? 24 : 28, 2));  // what is there of it
+  const int channels = bits > 8 ? static_cast<int>(bits / 8) : 1;
+  const int depth = bits > 8 ? 8 : static_cast<int>(bits);
+  if (old) {
+    return {PictureFormat::bmp, littleEndian(head.substr(18, 2)), littleEndian(head.substr(20, 2)),
+            channels, depth};
   }
   // A negative height means that the rows are stored from the top down.
   const std::int64_t height = static_cast<std::int32_t>(littleEndian(head.substr(22, 4)));
-  return {PictureFormat::bmp, littleEndian(head.substr(18, 4)), std::abs(height)};
+  return {PictureFormat::bmp, littleEndian(head.substr(18, 4)), std::abs(height), channels, depth};
 }
 
 std::optional<Claim> claimOf(File file) {
-  constexpr std::size_t kHeadSize = 26;
-  const std::string head = file.read(kHeadSize);
-  if (head.size() < kHeadSize) return std::nullopt;
+  constexpr std::size_t kShortestHead = 26;
+  constexpr std::size_t kPngHead = 29;
+  constexpr std::size_t kBmpHead = 30;
+  const std::string head = file.read(kBmpHead);
+  if (head.size() < kShortestHead) return std::nullopt;
   if (head.starts_with("\xFF\xD8\xFF")) return jpegClaim(file);
   if (head.starts_with("\x89PNG\r\n\x1A\n") && head.substr(12, 4) == "IHDR") {
-    return Claim{PictureFormat::png, bigEndian(head.substr(16, 4)), bigEndian(head.substr(20, 4))};
+    return head.size() < kPngHead ? std::nullopt : std::optional(pngClaim(head));
   }
   if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) {
     return Claim{PictureFormat::gif, littleEndian(head.substr(6, 2)),
@@ -78,15 +107,27 @@ std::optional<Claim> claimOf(File file) {
 
 }  // namespace
 
-PictureHeader readPictureHeader(const std::string& path) {
+std::optional<PictureHeader> inspectPicture(const std::string& path) {
+  constexpr std::int64_t kLongestSide = std::numeric_limits<int>::max();
   const auto claim = claimOf(File::openRegular(path));
-  if (!claim || claim->width == 0 || claim->height == 0) {
-    throw std::runtime_error("cannot identify image file " + literal(path));
+  if (!claim || claim->width == 0 || claim->height == 0 || claim->width > kLongestSide ||
+      claim->height > kLongestSide) {
+    return std::nullopt;
   }
-  if (claim->width > kMostPixels / claim->height) {
+  return PictureHeader{claim->format,
+                       {static_cast<int>(claim->width), static_cast<int>(claim->height)},
+                       claim->channels,
+                       claim->depth,
+                       claim->inPasses};
+}
+
+PictureHeader readPictureHeader(const std::string& path) {
+  const auto header = inspectPicture(path);
+  if (!header) throw std::runtime_error("cannot identify image file " + literal(path));
+  if (header->size.width > kMostPixels / header->size.height) {
     throw std::runtime_error("too many pixels in image file " + literal(path));
   }
-  return {claim->format, {static_cast<int>(claim->width), static_cast<int>(claim->height)}};
+  return *header;
 }
 
 }  // namespace zek::sys

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "system/geometry.h"
 
 namespace zek::sys {
 
-// No receiver could hold a picture with more.
+// The most pixels of a picture that is loaded at its own size, which the host then holds whole.
 constexpr std::int64_t kMostPixels = 64'000'000;
 
 enum class PictureFormat { jpeg, png, gif, bmp };
@@ -15,10 +16,24 @@ enum class PictureFormat { jpeg, png, gif, bmp };
 struct PictureHeader {
   PictureFormat format{};
   Size size;
+  int channels = 1;  // samples of a pixel as stored: one for grey or a palette's index
+  int depth = 8;     // bits of a sample
+  // The picture comes in passes over all of it (a progressive JPEG, an interlaced PNG), so that
+  // a decoder may have to hold it whole.
+  bool inPasses = false;
+
+  // What its samples take, decoded as they are stored.
+  std::int64_t storedBytes() const {
+    return std::int64_t{size.width} * size.height * channels * ((depth + 7) / 8);
+  }
 };
 
-// Tells a picture by its content, reading no more than its header. Throws for a file that is no
-// picture, and for one with too many pixels.
+// Tells a picture by its content, reading no more than its header. Nothing for a file that is no
+// picture; the file's own errors are thrown.
+std::optional<PictureHeader> inspectPicture(const std::string& path);
+
+// The same for a picture to be loaded at its own size. Throws for a file that is no picture, and
+// for one with more than kMostPixels.
 PictureHeader readPictureHeader(const std::string& path);
 
 }  // namespace zek::sys

@@ -307,16 +307,43 @@ TEST_F(Pictures, AFullDiskCostsNoPicture) {
   }
 }
 
-TEST_F(Pictures, TheHeaderAloneTellsTheSize) {
+// The header alone tells the size, and what decoding the picture takes.
+TEST_F(Pictures, TheHeaderAloneTellsTheSizeAndTheSamples) {
+  struct Case {
+    std::string header;
+    int channels;
+    int depth;
+    bool inPasses = false;
+  };
   const std::string padding(32, '\0');
   const std::string thumbnail = "\xFF\xE1\x00\x0B\xFF\xC0\x00\x11\x08\x00\x01\x00\x01"s;
-  for (const std::string& header :
-       {"\xFF\xD8"s + thumbnail + "\xFF\xD0\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20"s,
-        "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58"s, "GIF89a\x20\x03\x58\x02"s,
-        "BM............\x28\0\0\0\x20\x03\0\0\xA8\xFD\xFF\xFF"s}) {
+  const std::vector<Case> cases{
+      {"\xFF\xD8"s + thumbnail + "\xFF\xD0\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20\x04"s, 4, 8,
+       true},
+      {"\xFF\xD8\xFF\xC1\x00\x0B\x0C\x02\x58\x03\x20\x01"s, 1, 12},
+      {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58\x10\x06\0\0\x01"s, 4, 16, true},
+      {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58\x08\x03\0\0\0"s, 1, 8},
+      {"GIF89a\x20\x03\x58\x02"s, 1, 8},
+      {"BM............\x28\0\0\0\x20\x03\0\0\xA8\xFD\xFF\xFF\x01\0\x20\0"s, 4, 8},
+      {"BM............\x0C\0\0\0\x20\x03\x58\x02\x01\0\x04\0"s, 1, 4},
+  };
+  for (const auto& [header, channels, depth, inPasses] : cases) {
+    SCOPED_TRACE(header.substr(0, 4));
     write("picture", header + padding);
-    EXPECT_EQ(readPictureHeader("picture").size, (Size{800, 600}));
+    const PictureHeader found = readPictureHeader("picture");
+    EXPECT_EQ(found.size, (Size{800, 600}));
+    EXPECT_EQ(std::tuple(found.channels, found.depth, found.inPasses),
+              std::tuple(channels, depth, inPasses));
   }
+}
+
+// Only a picture loaded at its own size is held to the limit of pixels.
+TEST_F(Pictures, APhonesPhotoIsAPictureTooLargeToLoadAtItsOwnSize) {
+  write("picture", "\xFF\xD8\xFF\xC0\x00\x11\x08\x2F\xD0\x3F\xC0\x03"s + std::string(32, '\0'));
+  EXPECT_EQ(inspectPicture("picture")->size, (Size{16320, 12240}));
+  EXPECT_ANY_THROW(readPictureHeader("picture"));
+  write("picture", "<html>Not found, and longer than a header</html>");
+  EXPECT_FALSE(inspectPicture("picture"));
 }
 
 }  // namespace
