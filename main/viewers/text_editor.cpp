@@ -1,10 +1,14 @@
 // The screen that shows a text file and edits it line by line.
+#include <utility>
+
 #include "main/dialog_screen.h"
 #include "main/package.h"
 #include "main/screens.h"
 #include "main/viewers/text_file.h"
 #include "python/class.h"
+#include "python/interpreter.h"
 #include "system/errors.h"
+#include "system/file_system.h"
 #include "system/path.h"
 
 namespace zek::files {
@@ -120,14 +124,22 @@ class ZEKPreviewTextFile : public DialogScreen {
   void save() {
     if (!*readCompletely) throw std::runtime_error(tr("The file could not be read completely."));
     const std::string path = *file_name;
-    // Another program's change is not lost unseen. Once told, the user may save over it.
+    const auto [now, writable] =
+        py::unlocked([&] { return std::pair(stampOf(path), sys::isWritable(path)); });
+    // Another program's change is not lost unseen. Once told, the user may save over it. A file
+    // that has gone holds nothing to lose: it is written again.
     Seen& seen = seenFile->value();
-    if (const Seen now = py::unlocked([&] { return stampOf(path); }); now != seen) {
+    if (now && now != seen) {
       seen = now;
       throw std::runtime_error(tr("The file has changed since it was opened."));
     }
-    // A file that may not be written gets no backup either; saving it tells why.
-    if (sys::isWritable(path) && setting("makeBackupFileOnEdit").value().isTrue()) backUp(path);
+    // A file that may not be written gets no backup either; saving it tells why. A backup that
+    // cannot be made costs no more than itself.
+    if (writable && setting("makeBackupFileOnEdit").value().isTrue()) {
+      if (const auto failure = sys::failureOf([&] { backUp(path); })) {
+        py::print(pluginName() + " --main--ZEKPreviewTextFile--backUp: " + *failure);
+      }
+    }
     seen = writeLines(path, lines);
   }
 

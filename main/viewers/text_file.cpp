@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <uchardet.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "main/logic/encoding.h"
 #include "python/error.h"
+#include "python/function.h"
 #include "python/interpreter.h"
 #include "system/errors.h"
 #include "system/file.h"
@@ -27,16 +29,37 @@ std::string detectedEncoding(std::string_view bytes) {
   return codecFor(uchardet_get_charset(detector.get()), bytes);
 }
 
+// The first `size` bytes of the file, as the interpreter's text reader takes a binary stream. What
+// another program appends meanwhile stays unread: the file is "changed" at the save all the same.
+py::Object boundedStream(const std::shared_ptr<sys::File>& file, std::uint64_t size) {
+  const auto left = std::make_shared<std::uint64_t>(size);
+  const py::Object read =
+      py::makeFunction({"read", {"size"_a = -1}}, [file, left](py::Values values) {
+        const auto asked = values[0].isNone() ? -1 : values[0].as<int>();
+        std::string bytes(asked < 0 ? *left : std::min<std::uint64_t>(asked, *left), '\0');
+        bytes.resize(py::unlocked([&] { return file->readSome(bytes); }));
+        *left -= bytes.size();
+        return py::Object::bytes(bytes);
+      });
+  const auto answer = [](const char* name, const py::Object& value) {
+    return py::makeFunction({name, {}}, [value](py::Values) { return value; });
+  };
+  return py::importFrom("types", "SimpleNamespace")(
+      "read"_a = read, "read1"_a = read, "readable"_a = answer("readable", true),
+      "writable"_a = answer("writable", false), "seekable"_a = answer("seekable", false),
+      "flush"_a = answer("flush", {}), "close"_a = answer("close", {}), "closed"_a = false);
+}
+
 // The interpreter's reader knows the codecs and the three kinds of line end, and never holds more
 // than one block of the file beside the lines.
 void decodeInto(const py::Object& lines, const py::Object& binary, const std::string& encoding) {
   lines.call("extend", py::importFrom("io", "TextIOWrapper")(binary, "encoding"_a = encoding));
 }
 
-bool readAsUtf8(const sys::File& file, const py::Object& lines) {
-  return py::runsWithout("UnicodeDecodeError", [&] {
-    decodeInto(lines, py::builtin("open")(file.descriptor(), "rb", "closefd"_a = false), "utf-8");
-  });
+bool readAsUtf8(const std::shared_ptr<sys::File>& file, std::uint64_t size,
+                const py::Object& lines) {
+  return py::runsWithout("UnicodeDecodeError",
+                         [&] { decodeInto(lines, boundedStream(file, size), "utf-8"); });
 }
 
 bool endsWithLineEnd(const py::Object& lines) {
@@ -44,17 +67,17 @@ bool endsWithLineEnd(const py::Object& lines) {
 }
 
 // Whatever the reading as UTF-8 listed goes: it stopped at a block's end, not at the bad byte.
-void readAsDetected(sys::File& file, const py::Object& lines) {
+void readAsDetected(sys::File& file, std::uint64_t size, const py::Object& lines) {
   lines.call("clear");
   std::string encoding;
   const std::string bytes = py::unlocked([&] {
     file.seek(0);
-    std::string content = file.read();
+    std::string content = file.read(size);
     encoding = detectedEncoding(content);
     return content;
   });
-  const auto decodeFirst = [&](std::size_t size) {
-    const py::Object part = py::Object::bytes(std::string_view(bytes).substr(0, size));
+  const auto decodeFirst = [&](std::size_t count) {
+    const py::Object part = py::Object::bytes(std::string_view(bytes).substr(0, count));
     decodeInto(lines, py::importFrom("io", "BytesIO")(part), encoding);
   };
   try {
@@ -93,9 +116,12 @@ Seen stampOf(const std::string& path) {
 }
 
 void readLines(const std::string& path, const py::Object& lines, Seen& seen) {
-  sys::File file = py::unlocked([&] { return sys::File::openRegular(path); });
-  seen = stampOf(file.status());
-  if (!readAsUtf8(file, lines)) readAsDetected(file, lines);
+  const auto file =
+      py::unlocked([&] { return std::make_shared<sys::File>(sys::File::openRegular(path)); });
+  const sys::FileStatus status = file->status();
+  seen = stampOf(status);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (!readAsUtf8(file, size, lines)) readAsDetected(*file, size, lines);
   if (lines.size() == 0) return;
   // Left in the first line, a byte order mark would travel with it.
   lines.setItem(0, lines.item(0).call("removeprefix", "\uFEFF"));

@@ -132,7 +132,7 @@ def test_a_binary_file_survives_a_look(files):
 
 @pytest.mark.parametrize("backup, mishap, reason", [
     (False, fill_disk, "[Errno 28] No space left on device: '/media/usb/a.txt'"),
-    (True, lambda: write(USB / "a.txt.bak", "older") and fill_disk(), "/media/usb/a.txt.bak': No space left on device"),
+    (True, lambda: write(USB / "a.txt.bak", "older") and fill_disk(), "[Errno 28] No space left on device: '/media/usb/a.txt'"),
     (True, lambda: (USB / "a.txt").chmod(0o444), "[Errno 13] Permission denied: '/media/usb/a.txt'"),
 ], ids=["full disk", "no backup", "read-only"])
 def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, reason):
@@ -154,23 +154,63 @@ def test_a_failed_save_keeps_the_file_and_the_changes(files, backup, mishap, rea
     assert (files.receiver.screen, path.read_text()) == (None, "two\n")
 
 
-@pytest.mark.parametrize("meanwhile, after", [
-    (lambda path: path.open("a").write("appended\n"), b"one\ntwo\nappended\n"),
-    (lambda path: path.unlink(), None),
-], ids=["appended", "removed"])
-def test_a_change_by_another_program_is_not_saved_over_unseen(files, meanwhile, after):
+def test_a_change_by_another_program_is_not_saved_over_unseen(files):
     path = write(HDD / "a.txt", "one\ntwo\n")
     editor = open_editor(files, path)
     files.press("red")
-    meanwhile(path)
+    path.open("a").write("appended\n")
     save(files)
     assert files.message == ("Error", "The file has changed since it was opened.")
-    assert (path.read_bytes() if path.exists() else None) == after
+    assert path.read_bytes() == b"one\ntwo\nappended\n"
 
     files.press("ok")
     assert files.receiver.screen is editor and editor.list == ["two\n"]
     save(files)
     assert (files.receiver.screen, path.read_bytes()) == (None, b"two\n")
+
+
+def test_a_file_removed_meanwhile_is_written_again(files, console):
+    path = write(HDD / "a.txt", "one\ntwo\n")
+    files.settings.makeBackupFileOnEdit.value = True
+    open_editor(files, path)
+    files.press("red")
+    path.unlink()
+    save(files)
+    assert (files.receiver.screen, files.message, os.listdir(HDD), path.read_bytes()) == (None, None, ["a.txt"], b"two\n")
+    assert "backUp" not in console.text
+
+
+@pytest.mark.parametrize("encoding", ["utf-8", "cp1250"])
+def test_what_another_program_appends_while_the_editor_reads_is_left_unread(files, monkeypatch, encoding):
+    import io
+    text = "čaša vode\n" * 100_000
+    path = write(HDD / "a.txt", text.encode(encoding))
+    reader = io.TextIOWrapper
+
+    def growing(*arguments, **keywords):  # another program writes while the editor reads
+        with path.open("ab") as file:
+            file.write(b"grown\n" * 1_000_000)
+        return reader(*arguments, **keywords)
+    monkeypatch.setattr(io, "TextIOWrapper", growing)
+    editor = open_editor(files, path)
+    monkeypatch.undo()
+    assert editor.list == text.splitlines(keepends=True)
+    files.press("red")
+    save(files)
+    assert files.message == ("Error", "The file has changed since it was opened.")
+
+
+@pytest.mark.parametrize("name, folder_mode", [("a" * 252, 0o755), ("a.txt", 0o555)], ids=["long name", "closed folder"])
+def test_a_backup_that_cannot_be_made_is_only_logged(files, console, name, folder_mode):
+    folder = HDD / "folder"
+    path = write(folder / name, "one\ntwo\n")
+    folder.chmod(folder_mode)
+    files.settings.makeBackupFileOnEdit.value = True
+    open_editor(files, path)
+    files.press("red")
+    save(files)
+    assert (files.receiver.screen, files.message, os.listdir(folder), path.read_bytes()) == (None, None, [name], b"two\n")
+    assert "FileManager-ZEK --main--ZEKPreviewTextFile--backUp: " in console.text
 
 
 def test_a_failed_edit_is_reported(files, console):
