@@ -1,5 +1,6 @@
 // The inline dialogs besides the message: pop-up menu, file information, archive content.
 #include "main/browser/zekmain.h"
+#include "system/text.h"
 
 namespace zek::files {
 
@@ -28,7 +29,8 @@ void ZEKmain::showPopUp(const PopUp& menu) {
 void ZEKmain::ZEKdialogFileInfoStart(const std::string& filename, bool useWebInfo,
                                      const std::string& fileExtension) {
   giveKeysTo(*cacheDialogFileInfo, *dialog_file_info);
-  cacheDialogFileInfo->start(filename, useWebInfo, fileExtension);
+  // The extension is only shown, and may be a whole path, whose bytes a widget need not take.
+  cacheDialogFileInfo->start(filename, useWebInfo, sys::validText(fileExtension));
 }
 
 void ZEKmain::ZEKdialogFileInfoStop() { closeDialog(*cacheDialogFileInfo, *dialog_file_info); }

@@ -5,11 +5,23 @@
 #include "system/path.h"
 
 namespace zek::files {
+namespace {
+
+// What follows the last "." anywhere in the path, or else the whole path, in lower case. So the
+// name without a dot in a folder with one gives the rest of the path: "my.folder/readme" gives
+// "folder/readme".
+std::string typeInPath(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string type = dot == std::string::npos ? path : path.substr(dot + 1);
+  return py::Object(type).call("lower").str();
+}
+
+}  // namespace
 
 void ZEKmain::Info() {
   OptionalText path = ACTIVE_LIST->selectedPath();
   if (!path || !ACTIVE_LIST->getCurrentDirectory()) return;
-  const std::string type = ACTIVE_LIST->canDescent() ? "" : sys::extensionOf(*path);
+  const std::string type = ACTIVE_LIST->canDescent() ? "" : typeInPath(*path);
   if (path->ends_with('/') && *path != "/") path->pop_back();
   extension = type;
   filename_to_get_info = *path;

@@ -411,9 +411,22 @@ def test_properties(files):
     assert dialog.arguments == (f"{HDD}/my.mkv", True, "")
     files.press("ok", "ok", "down")
     files.choose("properties")
-    assert dialog.arguments == (f"{HDD}/my.mkv/readme", True, "")
+    assert dialog.arguments == (f"{HDD}/my.mkv/readme", True, "mkv/readme")
     files.press("exit", "right", "info")
     assert files.receiver.dialog is None
+
+
+@pytest.mark.parametrize("name, extension", [
+    (".profile", "profile"), ("my.Folder/ReadMe", "folder/readme"), ("Č/README", f"{HDD}/č/readme"), ("a.TXT", "txt")])
+def test_the_extension_of_the_properties_is_what_follows_the_last_dot_of_the_path(files, name, extension):
+    write(HDD / name)
+    folder, _, file = name.rpartition("/")
+    screen = files.open(folder or file, right=None)
+    if folder:
+        files.press("ok")
+        files.select(file)
+    files.press("info")
+    assert (screen.extension, screen.cacheDialogFileInfo.arguments) == (extension, (str(HDD / name), True, extension))
 
 
 def test_a_media_file_offers_the_report_and_its_tool(start):
@@ -501,7 +514,7 @@ def test_a_damaged_archive_is_no_success(files, name):
 @pytest.mark.parametrize("name, key, look, seen", [
     ("\udce9.txt", "ok", lambda receiver: receiver.screen.getTitle(), "\ufffd.txt"),
     ("\udce9.png", "ok", lambda receiver: receiver.screen["mBackdrop"].instance.picture.content, png(80, 60)),
-    ("\udce9", "info", lambda receiver: receiver.dialog.arguments, (f"{HDD}/\udce9", True, "")),
+    ("\udce9", "info", lambda receiver: receiver.dialog.arguments, (f"{HDD}/\udce9", True, f"{HDD}/\ufffd")),
 ], ids=["text", "picture", "info"])
 def test_a_name_that_is_not_utf_8_opens_as_any_other(files, name, key, look, seen):
     write(HDD / name, png(80, 60))
