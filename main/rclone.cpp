@@ -1,6 +1,8 @@
 #include "main/rclone.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 #include "main/logic/remotes.h"
 #include "main/package.h"
@@ -18,6 +20,9 @@ constexpr const char* kProgram = "/usr/bin/rclone";
 constexpr const char* kOldFuseCommand = "/usr/bin/fusermount";
 constexpr const char* kFuseCommand = "/usr/bin/fusermount3";
 
+// More than any list of remotes needs, and little enough to read on the event loop.
+constexpr std::size_t kLargestIni = std::size_t{1} << 20U;
+
 std::string iniPath() { return py::global("_RCLONE_CONFIG").str(); }
 py::Object sharedParser() { return py::global("config_INI"); }
 
@@ -26,14 +31,29 @@ void replaceIniFile(const std::string& content) {
   py::unlocked([&] { sys::replaceFile(path, content, sys::kPrivateFileMode); });  // has passwords
 }
 
+// The file's text with "\n" for every line end; none while there is no file. Anything but a
+// regular file of at most kLargestIni holds no remotes: a pipe would block, a device or a file
+// that someone made huge would fill the memory, and a part of a file must not be written back.
+std::optional<py::Object> iniText() {
+  try {
+    return py::readText(iniPath(), kLargestIni);
+  } catch (const sys::OsError& error) {
+    if (error.number() == ENOENT) return std::nullopt;
+    py::print(pluginName() +
+              " - no remotes, as they are read only from a regular file of at most 1 MiB: " +
+              error.what());
+    return std::nullopt;
+  }
+}
+
 // Through a parser of its own: the shared one may hold remotes that the file has lost since.
-std::string iniTextWithout(const std::string& remote) {
+std::string iniTextWithout(const py::Object& text, const std::string& remote) {
   const py::Object parser = py::importFrom("configparser", "RawConfigParser")();
-  parser.call("read_string", py::readText(iniPath()), iniPath());
+  parser.call("read_string", text, iniPath());
   parser.call("remove_section", remote);
-  const py::Object text = py::importFrom("io", "StringIO")();
-  parser.call("write", text);
-  return text.call("getvalue").str();
+  const py::Object written = py::importFrom("io", "StringIO")();
+  parser.call("write", written);
+  return written.call("getvalue").str();
 }
 
 void makeIniFolder() {
@@ -60,14 +80,17 @@ void ensureFuseCommand() {
 }
 
 void mountRemotes() {
-  if (isInstalled() && host::fileExists(iniPath())) py::global("rCloud").call("mount");
+  // The mounting reads the file itself, so it is left out when the file holds no remotes for us.
+  if (isInstalled() && host::fileExists(iniPath()) && iniText()) py::global("rCloud").call("mount");
 }
 
 void unmount(const std::string& row) { py::global("rCloud").call("unmount", row); }
 
 std::vector<std::string> readRemotes() {
   if (!host::fileExists(iniPath())) return {};
-  sharedParser().call("read", iniPath(), "encoding"_a = "utf-8");
+  const std::optional<py::Object> text = iniText();
+  if (!text) return {};
+  sharedParser().call("read_string", *text, iniPath());
   return sharedParser().call("sections").as<std::vector<std::string>>();
 }
 
@@ -81,7 +104,9 @@ bool isEditable(const std::string& remote) {
 }
 
 void removeRemote(const std::string& remote) {
-  if (sys::exists(iniPath())) replaceIniFile(iniTextWithout(remote));
+  if (const std::optional<py::Object> text = iniText()) {
+    replaceIniFile(iniTextWithout(*text, remote));
+  }
   sharedParser().call("remove_section", remote);
 }
 

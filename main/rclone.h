@@ -15,8 +15,8 @@ void ensureFuseCommand();
 void mountRemotes();
 void unmount(const std::string& row);
 
-// Reads the file into `config_INI` and gives all its sections; none while there is no file.
-// Throws when the parser rejects the file.
+// Reads the file into `config_INI` and gives all its sections; none while there is no file, or
+// when it is no regular file of at most 1 MiB. Throws when the parser rejects the file.
 std::vector<std::string> readRemotes();
 
 // Whether the path may lie on a remote, by the file's remotes (read as by `readRemotes`): a

@@ -39,8 +39,8 @@ void print(std::string_view line) {
   sys::attempt([&] { builtin("print")(sys::validText(line) + '\n', "end"_a = ""); });
 }
 
-Object readText(const std::string& path) {
-  const std::string bytes = unlocked([&] { return sys::readFile(path); });
+Object readText(const std::string& path, std::size_t largest) {
+  const std::string bytes = unlocked([&] { return sys::readFile(path, largest); });
   return Object::bytes(sys::replaced(sys::replaced(bytes, "\r\n", "\n"), "\r", "\n"))
       .call("decode");
 }

@@ -21,8 +21,8 @@ Object builtin(const char* name);
 // Writes one line to the console. A console that cannot be written is no reason to fail.
 void print(std::string_view line);
 
-// The whole of a UTF-8 file, with "\n" for every kind of line end.
-Object readText(const std::string& path);
+// The whole of a UTF-8 file, with "\n" for every kind of line end; see sys::readFile.
+Object readText(const std::string& path, std::size_t largest = std::string::npos);
 
 // Releases the interpreter lock for its lifetime.
 class Unlock {

@@ -102,7 +102,14 @@ void File::close() {
   if (::close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) throwErrno(name_);
 }
 
-std::string readFile(const std::string& path) { return File::openRegular(path).read(); }
+std::string readFile(const std::string& path, std::size_t largest) {
+  File file = File::openRegular(path);
+  if (largest == std::string::npos) return file.read();
+  if (static_cast<std::uint64_t>(file.status().st_size) > largest) throw OsError(EFBIG, {path});
+  std::string content = file.read(largest + 1);
+  if (content.size() > largest) throw OsError(EFBIG, {path});
+  return content;
+}
 
 void createFile(const std::string& path, std::string_view content) {
   File file(path, O_WRONLY | O_CREAT | O_EXCL, 0666);

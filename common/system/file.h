@@ -50,7 +50,9 @@ class File {
   std::string name_;
 };
 
-std::string readFile(const std::string& path);
+// The whole of a regular file. One larger than `largest` is refused with EFBIG, also when it grows
+// as it is read.
+std::string readFile(const std::string& path, std::size_t largest = std::string::npos);
 
 // Makes a file that must not exist yet. Leaves nothing behind on failure.
 void createFile(const std::string& path, std::string_view content);
