@@ -3,9 +3,12 @@
 #include <Python.h>
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "python/error.h"
 #include "python/interpreter.h"
+#include "python/thread_exit.h"
 #include "system/deployment.h"
 #include "system/shutdown.h"
 
@@ -19,17 +22,38 @@ void (*moduleBody)() = nullptr;
 // As the interpreter ends, threading runs its exit calls, last registered first, and only then
 // waits for the threads that are not daemons. The pools of concurrent.futures wait for theirs in
 // such a call too, so ours comes after that module: a transfer on any thread stops before anything
-// waits for it.
+// waits for it. It is registered as the first transfer starts, since the modules it needs cost
+// more to import than the rest of ours; that may be on any thread, holding the lock or not.
 void stopTransfersAtTheEnd() {
-  import("concurrent.futures.thread");
-  importFrom("threading", "_register_atexit")(makeCallback("stop_transfers", sys::beginShutdown));
+  const PyGILState_STATE state = parkingIfEnded([] { return PyGILState_Ensure(); });
+  std::string failure;
+  try {
+    static bool registered = false;  // under the lock
+    if (!registered) {
+      import("concurrent.futures.thread");
+      const Object atExit = importFrom("threading", "_register_atexit");
+      // Refused once the interpreter ends: then the transfers end now.
+      if (runsWithout("RuntimeError",
+                      [&] { atExit(makeCallback("stop_transfers", sys::beginShutdown)); })) {
+        registered = true;
+      } else {
+        sys::beginShutdown();
+      }
+    }
+  } catch (const std::exception& error) {
+    failure = error.what();  // nothing of Python may leave the lock
+  }
+  PyGILState_Release(state);
+  if (!failure.empty()) {
+    throw std::runtime_error("the end of transfers cannot be arranged: " + failure);
+  }
 }
 
 int execute(PyObject* module) {
   Py_XSETREF(current, Py_NewRef(module));
   const bool loaded = runForPython([] {
     sys::loadDeployment();
-    stopTransfersAtTheEnd();
+    sys::arrangeShutdownBy(stopTransfersAtTheEnd);
     moduleBody();
   });
   return loaded ? 0 : -1;

@@ -84,6 +84,7 @@ class Transfer {
   }
 
   long run() {
+    prepareToWait();
     if (shuttingDown()) throw HttpError("the transfer was stopped");
     describeRequest();
     restrictToWeb();

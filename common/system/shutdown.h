@@ -9,4 +9,13 @@ void beginShutdown();
 
 bool shuttingDown();
 
+// How the process makes sure that beginShutdown is called as it ends. It may be called on any
+// thread and by several at once; what it throws fails the wait that called it.
+void arrangeShutdownBy(void (*arrange)());
+
+// Called by whatever is about to wait for a server or a peer. The first such wait makes the
+// arrangement, so that a process that never waits has nothing to arrange; until it succeeds,
+// each next one tries again.
+void prepareToWait();
+
 }  // namespace zek::sys

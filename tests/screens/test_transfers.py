@@ -22,7 +22,7 @@ def page(answer, size=4 * MiB, charset="utf-8"):
     return Reply(f'<p class="t0">{answer}</p>'.encode(charset).ljust(size),
                  headers={"Content-Type": f"text/html; charset={charset}"})
 
-# A receiver of its own in another process, with the modules loaded and the first transfer made.
+# A receiver of its own in another process, with the modules loaded.
 CHILD = """
 import importlib, re, sys, threading, time
 from simulator import Receiver
@@ -49,17 +49,17 @@ def at_once(calls):
         each.start()
     for each in threads:
         each.join()
+"""
+FIRST_TRANSFER = "assert subtitle(%r)[0]\n" % (SEARCH + "subtitles/hr")
 
 
-assert subtitle(%r)[0]
-""" % (SEARCH + "subtitles/hr")
-
-
-def in_child(code, timeout=60):
+def in_child(code, timeout=60, warm=True):
     """Runs the code after CHILD in another process, and gives the lines that it printed with "= ".
+    A warm child has made its first transfer before.
 
     The box's own `python` is the one that the sanitizer's build needs."""
-    child = subprocess.run(["python", "-c", CHILD + code], capture_output=True, text=True, timeout=timeout)
+    script = CHILD + (FIRST_TRANSFER if warm else "") + code
+    child = subprocess.run(["python", "-c", script], capture_output=True, text=True, timeout=timeout)
     assert child.returncode == 0, child.stderr
     return [line.removeprefix("= ") for line in child.stdout.splitlines() if line.startswith("= ")]
 
@@ -120,8 +120,11 @@ def test_a_slow_server_gets_its_limits_and_no_more(receiver):
 
 
 def test_the_receiver_shuts_down_at_once_whatever_a_server_does(receiver):
+    """The first transfers start on several threads at once, and the modules import no more than they
+    need until then."""
     receiver.web.answers.update({"/drip": dripping, "/m": dripping})
     lines = in_child(f"""
+assert "concurrent.futures.thread" not in sys.modules
 ending = None
 
 
@@ -145,14 +148,14 @@ time.sleep(2)
 ending = time.monotonic()
 print("= ending", ending, flush=True)
 sys.exit()
-""", timeout=30)
+""", timeout=30, warm=False)
     ended = time.monotonic()
     reports = {name: rest for name, *rest in (line.split(" ", 2) for line in lines)}
     assert ended - float(reports.pop("ending")[0]) < 2
     assert {name: outcome for name, (_delay, outcome) in reports.items()} == {
         "pictures": "RuntimeError", "subtitle": repr(FAILURE), "translation": repr("good")}
     assert all(float(delay) < 1 for delay, _outcome in reports.values())
-    assert os.listdir(HDD) == ["123.srt"]
+    assert os.listdir(HDD) == []
 
 
 @pytest.mark.skipif(os.environ.get("ZEK_BUILD") == "sanitize", reason="the sanitizer keeps freed memory for a while")
