@@ -144,7 +144,7 @@ std::string shellWord(std::string_view text) {
   const auto quoted = [](std::string_view part) {
     return '\'' + replaced(part, "'", R"('\'')") + '\'';
   };
-  if (validText(text) == text) return quoted(text);
+  if (isUtf8(text)) return quoted(text);
   // The host takes only UTF-8 for a command line. So printf makes the bytes of such a name from
   // octal escapes, which every POSIX shell's printf knows. Its output loses any last line feeds
   // to the command substitution: they follow it, quoted.

@@ -77,6 +77,15 @@ std::size_t characterOffset(std::string_view text, std::size_t index) {
   return offset;
 }
 
+bool isUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const Character character = firstCharacter(text);
+    if (!character.code) return false;
+    text.remove_prefix(character.size);
+  }
+  return true;
+}
+
 std::string validText(std::string_view text) {
   std::string result;
   result.reserve(text.size());
@@ -159,12 +168,27 @@ std::string repeated(std::string_view text, std::size_t times) {
 }
 
 std::string percentEncoded(std::string_view text, std::string_view keep) {
-  std::string result;
-  for (const char byte : text) {
+  return percentEncodedIf(text, [keep](unsigned char byte) {
+    const auto among = [letter = static_cast<char>(byte)](std::string_view set) {
+      return set.find(letter) != std::string_view::npos;
+    };
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || contains("_.-~", {&byte, 1}) ||
-                       contains(keep, {&byte, 1});
-    result += plain ? std::string(1, byte) : '%' + hexByte(byte);
+                       (byte >= '0' && byte <= '9') || among("_.-~") || among(keep);
+    return !plain;
+  });
+}
+
+std::string percentEncodedIf(std::string_view text,
+                             const std::function<bool(unsigned char)>& escapes) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char letter : text) {
+    const auto byte = static_cast<unsigned char>(letter);
+    if (escapes(byte)) {
+      result += '%' + hexByte(byte);
+    } else {
+      result += letter;
+    }
   }
   return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ std::size_t characterCount(std::string_view text);
 
 // Where the character with this index begins; the text's size when it has no such character.
 std::size_t characterOffset(std::string_view text, std::size_t index);
+
+// Whether the text holds no stray byte: the host takes no other in its texts and its calls.
+bool isUtf8(std::string_view text);
 
 // The text with U+FFFD in place of each stray byte: the only form that a widget accepts.
 std::string validText(std::string_view text);
@@ -42,5 +46,9 @@ std::string repeated(std::string_view text, std::size_t times);
 
 // Percent-encodes every byte but the ASCII letters, the digits, "_.-~" and those in `keep`.
 std::string percentEncoded(std::string_view text, std::string_view keep = {});
+
+// Percent-encodes the bytes for which `escapes` holds, in upper-case hexadecimal.
+std::string percentEncodedIf(std::string_view text,
+                             const std::function<bool(unsigned char)>& escapes);
 
 }  // namespace zek::sys

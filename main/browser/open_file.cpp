@@ -10,6 +10,7 @@
 #include "python/error.h"
 #include "system/errors.h"
 #include "system/path.h"
+#include "system/text.h"
 
 namespace zek::files {
 namespace {
@@ -41,16 +42,9 @@ int movieServiceType(const std::string& extension) {
 // bytes of a name that is not UTF-8, which the host takes in no text, travel percent-encoded.
 host::ServiceReference musicReference(const std::string& path) {
   const bool escapesAll = !isUtf8(path);
-  std::string encoded;
-  for (const char letter : path) {
-    const auto byte = static_cast<unsigned char>(letter);
-    if (letter == '%' || letter == ':' || (escapesAll && byte >= 0x80)) {
-      constexpr std::string_view kDigits = "0123456789ABCDEF";
-      encoded += {'%', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
-    } else {
-      encoded += letter;
-    }
-  }
+  const std::string encoded = sys::percentEncodedIf(path, [escapesAll](unsigned char byte) {
+    return byte == '%' || byte == ':' || (escapesAll && byte >= 0x80);
+  });
   return host::ServiceReference::parse("4097:0:0:0:0:0:0:0:0:0:" + encoded);
 }
 

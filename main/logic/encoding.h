@@ -9,8 +9,8 @@
 
 namespace zek::files {
 
-// Whether the host takes the text: its C++ calls and its settings file refuse any other.
-inline bool isUtf8(std::string_view text) { return sys::validText(text) == text; }
+// The host's C++ calls and its settings file refuse any other text.
+using sys::isUtf8;
 
 // A folder whose path is UTF-8 as it stands; else the nearest one above it, ending in "/".
 inline std::string nearestUtf8Folder(std::string folder) {

@@ -26,6 +26,7 @@ TEST(Text, CountsEachStrayByteAsOneCharacterAndReplacesIt) {
   for (const auto& [text, count, valid] : cases) {
     EXPECT_EQ(characterCount(text), count) << valid;
     EXPECT_EQ(validText(text), valid);
+    EXPECT_EQ(isUtf8(text), text == valid) << valid;
   }
 }
 
