@@ -22,13 +22,16 @@ class PictureDecoder : public py::Handle {
     return decoder;
   }
 
-  void start(const std::string& path, sys::Size size) const {
+  // Whether the decode started. The host calls back only then; it refuses a file that it cannot
+  // open or does not know, and any decode while another of the same decoder runs, whose call back
+  // is then lost too.
+  bool start(const std::string& path, sys::Size size) const {
     constexpr bool kUseCache = true;
     constexpr int kSmoothScaling = 1;
     const py::Object scale = getScale();
     call("setPara", py::Object::tuple({size.width, size.height, scale.item(0), scale.item(1),
                                        kUseCache, kSmoothScaling, "#00000000"}));
-    call("startDecode", path);
+    return call("startDecode", path).as<int>() == 0;
   }
 
   std::optional<host::Picture> result() const {

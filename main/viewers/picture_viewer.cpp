@@ -1,5 +1,9 @@
 // The screen that shows a picture and steps through the others in its folder.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "host/message_dialog.h"
 #include "main/package.h"
@@ -9,6 +13,7 @@
 #include "python/class.h"
 #include "system/errors.h"
 #include "system/path.h"
+#include "system/picture_header.h"
 #include "system/text.h"
 
 namespace zek::files {
@@ -44,6 +49,28 @@ bool loaderTakesName(const std::string& path) {
   return path.ends_with(".png") || path.ends_with(".jpg");
 }
 
+// A picture with more pixels than the host could hold at its own size is decoded for the widget,
+// as when pictures are stretched.
+bool isTooLargeForOwnSize(const std::string& path) {
+  const auto header = py::unlocked([&] { return sys::inspectPicture(path); });
+  return header && std::int64_t{header->size.width} * header->size.height > sys::kMostPixels;
+}
+
+// The work of the screen's one decoder. The host runs one decode at a time, and a second start
+// would cancel the first without a call back for either: so while one runs, only the latest
+// picture asked for waits, and starts as it ends.
+struct Decodes {
+  struct Request {
+    std::string path;
+    sys::Size size;
+    bool atOwnSize = false;
+  };
+
+  bool running = false;
+  std::optional<Request> wanted;  // what the running decode is for, while it is still wanted
+  std::optional<Request> next;
+};
+
 class ZEKPreviewImageFile : public host::Screen {
  public:
   using Screen::Screen;
@@ -62,7 +89,7 @@ class ZEKPreviewImageFile : public host::Screen {
     cacheDialog = opener.makeDialog<host::MessageDialog>("ZEKMessage");
     onLayoutFinish("layoutFinished");
     picload = PictureDecoder::calling(method("showPic"));
-    decodesAtOwnSize = false;
+    decodes = py::Boxed<Decodes>::make();
   }
 
   void layoutFinished() {
@@ -83,30 +110,37 @@ class ZEKPreviewImageFile : public host::Screen {
   }
 
   void doProcessImage(const std::string& filename, bool stretch) {
-    decodesAtOwnSize = false;
+    Decodes& work = decodes->value();
+    work.wanted.reset();  // whatever comes now is the picture to show
+    work.next.reset();
     const std::string path = reachableByHost(filename, link);
     if (stretch || endsWithAny(filename, {".gif", ".bmp"})) {
-      return picload->start(path, mBackdrop->instance().size());
+      return decode({path, mBackdrop->instance().size()});
     }
+    if (isTooLargeForOwnSize(filename)) return decode({path, mBackdrop->instance().size()});
     const sys::Size size = mBackdrop->fitTo(filename);
-    if (!loaderTakesName(path)) {
-      decodesAtOwnSize = true;
-      return picload->start(path, size);
-    }
+    if (!loaderTakesName(path)) return decode({path, size, true});
     const auto load = [&] {
       mBackdrop->setPicture(Picture::require(path, Picture::Cache::bypass));
     };
     if (!sys::attempt(load)) showBlank();
   }
 
+  // The decoder's call back. It may still come after the screen closed, and then does nothing.
   void showPic(const py::Object& /*picInfo*/) {
-    const auto picture = picload.exists() ? picload->result() : std::nullopt;
-    if (!picture) {
-      if (*decodesAtOwnSize) showBlank();
-      return;
+    if (!picload.exists() || !decodes.exists()) return;
+    Decodes& work = decodes->value();
+    work.running = false;
+    const auto picture = picload->result();
+    if (work.next) {
+      const Decodes::Request next = *std::exchange(work.next, std::nullopt);
+      return decode(next);
     }
+    const auto shown = std::exchange(work.wanted, std::nullopt);
+    if (!shown) return;
+    if (!picture) return showBlank();
     mBackdrop->setPicture(*picture);
-    if (!*decodesAtOwnSize) mBackdrop->show();  // a picture at its own size is shown as loaded
+    if (!shown->atOwnSize) mBackdrop->show();  // a picture at its own size is shown as loaded
   }
 
   void KeyLeft() { step(-1); }
@@ -114,13 +148,29 @@ class ZEKPreviewImageFile : public host::Screen {
 
   void exitPreview() {
     if (cacheDialog->dismiss()) return;
-    if (picload.exists()) picload.erase();
+    if (picload.exists()) picload.erase();  // the host ends a decode whose decoder nobody holds
     if (link.exists()) link.erase();
     close();
   }
 
  private:
   void showBlank() const { mBackdrop->setPicture(ownPicture("/skin/images/blank.png")); }
+
+  // Starts a decode, or keeps it for when the running one ends. One that the host refuses shows
+  // that it cannot be shown, rather than the last picture under its name.
+  void decode(const Decodes::Request& request) const {
+    Decodes& work = decodes->value();
+    if (work.running) {
+      work.next = request;
+      return;
+    }
+    work.running = picload->start(request.path, request.size);
+    if (work.running) {
+      work.wanted = request;
+    } else {
+      showBlank();
+    }
+  }
 
   void step(int direction) {
     const int size = pictures.exists() ? static_cast<int>(pictures->size()) : 0;
@@ -145,7 +195,7 @@ class ZEKPreviewImageFile : public host::Screen {
   Attribute<bool> stretches{this, "_STRETCH_IMAGE"};
   Attribute<host::MessageDialog> cacheDialog{this, "cacheDialog"};
   Attribute<PictureDecoder> picload{this, "picload"};
-  Attribute<bool> decodesAtOwnSize{this, "_zek_decodes_at_own_size"};
+  Attribute<py::Boxed<Decodes>> decodes{this, "_zek_decodes"};
   Attribute<py::Boxed<PlainNames>> link{this, "_zek_picture_link"};
   Item<host::Pixmap> mBackdrop{this, "mBackdrop"};
   Item<host::Pixmap> pic_left{this, "pic_left"};

@@ -1,7 +1,7 @@
 import os
 
 import pytest
-from support import HDD, HOSTILE_NAMES, changed, place_of, png, write
+from support import HDD, HOSTILE_NAMES, IMAGE, changed, place_of, png, write
 
 from simulator import samples
 
@@ -70,8 +70,8 @@ def test_a_picture_that_the_decoder_cannot_take_shows_the_blank(files):
     assert viewer["mBackdrop"].instance.picture.path.endswith("/skin/images/blank.png")
 
 
-@pytest.mark.parametrize("make", [os.mkdir, os.mkfifo, lambda path: write(path, png(8, 8)[:20]),
-                                  lambda path: write(path, png(8001, 8000))], ids=["folder", "pipe", "cut off", "huge"])
+@pytest.mark.parametrize("make", [os.mkdir, os.mkfifo, lambda path: write(path, png(8, 8)[:20])],
+                         ids=["folder", "pipe", "cut off"])
 def test_a_picture_that_cannot_be_shown_gives_a_notice(files, make):
     make(HDD / "bad\udce9.png")
     write(HDD / "good.png", png(8, 8))
@@ -83,6 +83,70 @@ def test_a_picture_that_cannot_be_shown_gives_a_notice(files, make):
         assert files.message is None
     files.press("exit")
     assert files.receiver.screen is None
+
+
+def shown(viewer):
+    picture = viewer["mBackdrop"].instance.picture
+    return labels(viewer), place_of(viewer["mBackdrop"]), picture and os.path.basename(picture.path)
+
+
+@pytest.mark.parametrize("names", [
+    ["a.gif", "b.gif", "c.gif"],  # scaled by the decoder
+    ["a.jpeg", "b.jpeg", "c.jpeg"],  # decoded at their own size
+    ["a.png", "b.gif", "c.png"],  # and one loaded while the decoder is still at work
+])
+def test_keys_pressed_at_once_show_what_they_show_with_a_pause(files, names):
+    """The host's decoder runs one decode at a time, and a start while one runs loses both."""
+    for number, name in enumerate(names):
+        write(HDD / name, png(400 + number, 300))
+    order = os.listdir(HDD)
+    results = []
+    for pause in (20, 0):
+        viewer = open_picture(files, HDD / order[0])
+        files.receiver.wait(50)
+        files.press("right")
+        files.receiver.wait(pause)
+        files.press("right")
+        files.receiver.wait(50)
+        results.append(shown(viewer))
+        files.press("ok")
+        files.receiver.wait(50)
+    assert results[0] == results[1] and results[0][2] == order[2]
+
+
+@pytest.mark.parametrize("content", [b"GIF89a", b"RIFF\0\0\0\0WEBPVP8 " if IMAGE == 1 else b"GIF89a\0\0",
+                                     b"not a picture at all"], ids=["too short", "unknown kind", "no picture"])
+def test_a_picture_that_the_decoder_refuses_shows_the_blank_under_its_name(files, content):
+    write(HDD / "a.gif", png(80, 60))
+    write(HDD / "b.gif", content)
+    viewer = open_picture(files, HDD / "a.gif")
+    files.receiver.wait(20)
+    files.press("right" if os.listdir(HDD)[1] == "b.gif" else "left")
+    files.receiver.wait(20)
+    assert labels(viewer)[0] == "b.gif" and viewer["mBackdrop"].instance.picture.path.endswith("/skin/images/blank.png")
+
+
+def test_a_picture_too_large_for_its_own_size_is_decoded_for_the_widget(files):
+    """A phone's photo of 64 megapixels; one of 64,000,000 pixels is still shown at its own size."""
+    viewer = open_picture(files, write(HDD / "phone.png", png(9248, 6936)))
+    assert viewer.picload.parameters[:2] == (1920, 1080)
+    files.receiver.wait(20)
+    assert (files.message, shown(viewer)) == (None, (("phone.png", "1 of 1"), (0, 0, 1920, 1080), "phone.png"))
+    viewer = open_picture(files, write(HDD / "most.png", png(8000, 8000)))
+    assert (files.message, shown(viewer)[1:]) == (None, ((0, 0, 8000, 8000), "most.png"))
+
+
+@pytest.mark.parametrize("name", ["a.gif", "a.jpeg"])
+def test_a_viewer_left_at_once_takes_no_call_back(files, name):
+    """As the viewer closes its decoder goes, and with it the decode; a decoder that something else
+    still holds calls back all the same, to the closed screen."""
+    write(HDD / name, png(80, 60))
+    for held in (False, True):
+        viewer = open_picture(files, HDD / name)
+        decoder = viewer.picload if held else None
+        files.press("ok")
+        files.receiver.wait(50)
+        assert files.receiver.screen is None and (decoder is None or decoder.getData() is not None)  # left to it
 
 
 def test_a_missing_picture_leaves_the_screen_empty(files):
