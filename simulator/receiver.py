@@ -7,9 +7,12 @@ import time
 
 from . import render, scene, web
 
-# Key events, and the timings of a held key, in milliseconds.
+# Key events, and the timings of a held key, in milliseconds: the input device repeats it first after
+# REPEAT_AFTER, then every REPEAT_EVERY, and the main loop sends the long event just before the
+# LONG_BEFORE_REPEAT-th repeat.
 MAKE, REPEAT, LONG, BREAK = "m", "r", "l", "b"
-REPEAT_AFTER, REPEAT_EVERY, LONG_PRESS = 500, 100, 1000
+REPEAT_AFTER, REPEAT_EVERY, LONG_BEFORE_REPEAT = 700, 100, 4
+LONG_PRESS = REPEAT_AFTER + (LONG_BEFORE_REPEAT - 1) * REPEAT_EVERY
 
 TREE = "/usr/lib/enigma2/python"
 PACKAGES = {name.removesuffix(".py") for name in os.listdir(TREE)}
@@ -45,7 +48,7 @@ class Receiver:
     The host's modules read it as `enigma.IMAGE`.
     """
 
-    def __init__(self, width=1920, guide=None, timer_signals=False, without=(), image=None):
+    def __init__(self, width=1920, guide=None, without=(), image=None):
         image = int(os.environ.get("ZEK_IMAGE", "1")) if image is None else image
         if image not in (1, 2):
             raise ValueError("the image is 1 or 2")
@@ -63,10 +66,9 @@ class Receiver:
         self.loop = importlib.import_module("mainloop")
         self._keymap = importlib.import_module("keymap")
         enigma = importlib.import_module("enigma")
-        enigma.desktop_width, enigma.timers_have_signals = width, timer_signals
-        enigma.IMAGE = image
+        enigma.desktop_width, enigma.IMAGE = width, image
         guides = importlib.import_module("Screens.EpgSelection")
-        guide = guides.IMAGE_GUIDES[image] if guide is None else guide
+        guide = enigma.image().guide if guide is None else guide
         guides.EPGSelection = guides.VARIANTS[guide]
         views = importlib.import_module("Screens.EventView")
         views.EventViewBase, views.EventViewSimple = views.FORMS[guide]
@@ -115,13 +117,14 @@ class Receiver:
 
     def hold(self, key, milliseconds=LONG_PRESS + REPEAT_EVERY):
         """Holds a key down for so long, with the clock going on: make; a repeat every REPEAT_EVERY ms
-        from REPEAT_AFTER on; one long event at LONG_PRESS, after that moment's repeat; break at the end."""
+        from REPEAT_AFTER on; the long event at LONG_PRESS, just before that moment's repeat; break at
+        the end."""
         events = [(at, REPEAT) for at in range(REPEAT_AFTER, milliseconds, REPEAT_EVERY)]
         if milliseconds > LONG_PRESS:
             events.append((LONG_PRESS, LONG))
         self.key(key, MAKE)
         now = 0
-        for at, event in sorted(events, key=lambda each: (each[0], each[1] == LONG)):
+        for at, event in sorted(events, key=lambda each: (each[0], each[1] != LONG)):
             self.advance(at - now)
             now = at
             self.key(key, event)
@@ -133,21 +136,8 @@ class Receiver:
         key = self._keymap.remote_key(name)
         self.advance(0)
         with self._faults_raised():
-            if not self._keymap.dispatch(key, event):
-                self._move_in_list(key, event)
+            self._keymap.dispatch(key, event)
         self.advance(0)
-
-    def _move_in_list(self, key, event):
-        """A visible list takes the list keys that no key map wants."""
-        action = self._keymap.list_action(key, event)
-        for rows in self._lists():
-            if action and rows.selecting and hasattr(rows, action):
-                getattr(rows, action)()
-                return
-
-    def _lists(self):
-        widgets = self.screen.instance.children if self.screen is not None else []
-        return [widget.owner for widget in widgets if widget.visible and hasattr(widget.owner, "page")]
 
     def type(self, text):
         """Answers the keyboard that is on top."""

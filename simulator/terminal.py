@@ -12,7 +12,7 @@ import time
 import tty
 
 from . import render, scene
-from .receiver import BREAK, LONG, LONG_PRESS, MAKE, REPEAT
+from .receiver import BREAK, LONG, LONG_BEFORE_REPEAT, MAKE, REPEAT
 
 SPECIAL_KEYS = {
     "\r": "ok", "\n": "ok", "\x1b": "exit", "\x1b[A": "up", "\x1b[B": "down", "\x1b[C": "right", "\x1b[D": "left",
@@ -39,11 +39,11 @@ def _whole_terminal():
 class _Remote:
     """A terminal tells when a key is typed, never when it is let go. So a key counts as held while
     the terminal's own repeat of it keeps coming: its first stroke sends make, each further one a
-    repeat (and, a second after the make, the long event once), and the release follows when no
-    stroke of it has come for FIRST_GAP seconds after the first, or GAP after a repeated one. An
-    action that fires on release therefore comes about half a second after a single stroke."""
+    repeat, with the long event just before the fourth repeat as on a receiver; and the release
+    follows when no stroke of it has come for FIRST_GAP seconds after the first, or GAP after a
+    repeated one. An action that fires on release therefore comes 0.75 s after a single stroke."""
 
-    FIRST_GAP, GAP = 0.55, 0.15  # longer than a terminal waits before it repeats, and than it repeats
+    FIRST_GAP, GAP = 0.75, 0.15  # longer than a receiver or a terminal waits before it repeats, and than it repeats
 
     def __init__(self, receiver):
         self.receiver, self.key = receiver, None
@@ -52,18 +52,17 @@ class _Remote:
         now = time.monotonic()
         if key != self.key:
             self.release()
-            self.key, self.since, self.long, self.repeated = key, now, False, False
+            self.key, self.repeats = key, 0
             self.receiver.key(key, MAKE)
         else:
-            self.repeated = True
-            self.receiver.key(key, REPEAT)
-            if not self.long and now - self.since >= LONG_PRESS / 1000:
-                self.long = True
+            self.repeats += 1
+            if self.repeats == LONG_BEFORE_REPEAT:
                 self.receiver.key(key, LONG)
+            self.receiver.key(key, REPEAT)
         self.last = now
 
     def tick(self):
-        if self.key is not None and time.monotonic() - self.last > (self.GAP if self.repeated else self.FIRST_GAP):
+        if self.key is not None and time.monotonic() - self.last > (self.GAP if self.repeats else self.FIRST_GAP):
             self.release()
 
     def release(self):

@@ -6,14 +6,40 @@ import re
 import struct
 import urllib.parse
 import weakref
+from typing import NamedTuple
 
 import mainloop
 
 desktop_width = 1920
 IMAGE = 1  # the receiver image whose behaviour is copied, 1 or 2; set by the driver
-timers_have_signals = False  # whether eTimer has timeout.connect
 
 COLOUR_ESCAPE = re.compile(r"\\c(.{8})")
+
+
+class Image(NamedTuple):
+    """What a receiver image does in a way of its own. All that is not here is alike on every image,
+    but for the key maps, which are tables of their own in keymap.IMAGES under the same number."""
+
+    picture_kinds: frozenset  # what ePicLoad decodes; it refuses a file of any other kind
+    shortest_picture: int  # the fewest bytes that ePicLoad reads a picture from
+    pixmap_loaders: dict  # what LoadPixmap loads, by the end of the name (letter case counting)
+    pixmap_detects: bool  # whether LoadPixmap takes autoDetect=, to go by the content
+    open_failure_sticks: bool  # a screen constructor that raises leaves the session without a modal screen
+    one_player: bool  # a player's InfoBar parts exist once, so a second player cannot be made
+    guide: str  # the form of the programme guide and its event view
+
+
+_PICTURES = frozenset({"png", "jpeg", "bmp", "gif", "svg+xml"})
+_PIXMAPS = {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}
+IMAGES = {
+    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "PLI"),
+    2: Image(_PICTURES | {"webp"}, 12, _PIXMAPS | {".gif": "gif", ".webp": "webp"}, True, False, True, "ATV"),
+}
+
+
+def image():
+    """The ways of the image that is copied."""
+    return IMAGES[IMAGE]
 
 
 class _Pair:
@@ -37,37 +63,30 @@ class eSize(_Pair):
         return self.values[1]
 
 
-class _Connection:
-    def __init__(self, callback):
-        self.callback = callback
-
-
-class _Signal:
-    """A connection lasts as long as somebody holds it."""
-
-    def __init__(self):
-        self.connections = weakref.WeakSet()
-
-    def connect(self, callback):
-        connection = _Connection(callback)
-        self.connections.add(connection)
-        return connection
-
-
 class eTimer:
+    """Fires its callbacks from the event loop. `callback` is a plain list, and `timeout` is the timer
+    itself, whose get() gives that list; there is no `timeout.connect`."""
+
     _starts = itertools.count()
 
     def __init__(self):
         mainloop.require_loop("a timer")
         self.callback = []
-        self._signal = _Signal()
-        if timers_have_signals:
-            self.timeout = self._signal
 
-    def start(self, milliseconds, single_shot=False):
+    @property
+    def timeout(self):
+        return self
+
+    def get(self):
+        return self.callback
+
+    def start(self, milliseconds, single_shot=False, /):
         mainloop.require_loop("a timer")
+        milliseconds = int.__index__(milliseconds)
+        if not isinstance(single_shot, int):
+            raise TypeError(f"eTimer.start: single_shot must be a whole number or a bool, not {single_shot!r}")
         self._period = None if single_shot else max(milliseconds, 1)
-        self.turn = (mainloop.now + int.__index__(milliseconds), next(self._starts))
+        self.turn = (mainloop.now + milliseconds, next(self._starts))
         mainloop.timers.add(self)
 
     def stop(self):
@@ -82,8 +101,9 @@ class eTimer:
             self.start(self._period)
         else:
             self.stop()
-        for callback in self.callback + [each.callback for each in self._signal.connections]:
-            callback()
+        for callback in list(self.callback):
+            if callable(callback):  # the C++ side skips what it cannot call
+                callback()
 
 
 def text_width(text, font_size):
@@ -144,11 +164,11 @@ class Picture:
 
 
 def loadPNG(path):
-    return Picture.load(mainloop.require_utf8(path, "loadPNG"), "png")
+    return Picture.load(mainloop.require_c_text(path, "loadPNG", none=None), "png")
 
 
 def loadJPG(path):
-    return Picture.load(mainloop.require_utf8(path, "loadJPG"), "jpeg")
+    return Picture.load(mainloop.require_c_text(path, "loadJPG", none=None), "jpeg")
 
 
 class eWidget:
@@ -221,39 +241,90 @@ class _Callbacks(list):
 
 
 class ePicLoad:
-    """Decodes a picture by its content, whatever its name, for the size given in setPara; then calls
-    each PictureData callback with one argument, the picture's information text."""
+    """Decodes a picture by its content, whatever its name, for the size given in setPara, then calls
+    each PictureData callback with one argument, the picture's information text. One decode runs at a
+    time. When the last reference to it goes, a decode under way ends with it, and no call back comes."""
+
+    DECODE_TIME = 10  # milliseconds
 
     def __init__(self):
         self.PictureData = _Callbacks()
-        self.parameters = self._picture = None
+        self.parameters = None
+        self._picture = self._decode = None
 
     def setPara(self, parameters):
-        self.parameters = tuple(parameters)
+        parameters = tuple(parameters)
+        if len(parameters) >= 7:  # fewer are ignored without a word
+            self.parameters = parameters
 
     def startDecode(self, path):
-        mainloop.require_utf8(path, "ePicLoad.startDecode")
-        size = self.parameters[:2] if self.parameters else None
-        self._picture = Picture.load(path, size=size)
-        self._info = f"{path}\n{self._picture.kind if self._picture else ''}"
-        self._timer = eTimer()
-        self._timer.callback = [lambda: [callback(self._info) for callback in self.PictureData]]
-        self._timer.start(10, True)
+        """0 if the decode starts; 1, and no call back ever, for a file that cannot be opened, is too
+        short or of a kind the image does not know, before any size is set, and while another decode of
+        this decoder runs: that one is then cancelled too, so that neither picture arrives."""
+        mainloop.require_c_text(path, "ePicLoad.startDecode", none=None)
+        if self._decode is not None:
+            self._decode.stop()
+            self._decode = None
+            return 1
+        content = self._read(path)
+        kind = Picture.kind_of(content) if content is not None else None
+        if self.parameters is None or kind not in image().picture_kinds:
+            return 1
+        picture = Picture(path, kind, content, self.parameters[:2])
+        if kind != "svg+xml" and picture.dimensions() is None:
+            picture = None  # it is known by its first bytes, but cannot be decoded
+        info = f"{path}\n{'x'.join(map(str, picture.dimensions() or (0, 0))) if picture else '0x0'}\n"
+        self._picture = None
+        self._decode = eTimer()
+        itself = weakref.ref(self)  # the decode under way does not keep its decoder
+        self._decode.callback.append(lambda: itself() is not None and itself()._decoded(picture, info))
+        self._decode.start(self.DECODE_TIME, True)
         return 0
 
+    @staticmethod
+    def _read(path):
+        try:
+            with open(path, "rb") as file:
+                content = file.read()
+        except OSError:
+            return None
+        return content if len(content) >= image().shortest_picture else None
+
+    def _decoded(self, picture, info):
+        self._decode, self._picture = None, picture
+        for callback in list(self.PictureData):
+            callback(info)
+
     def getData(self):
-        return self._picture
+        """The decoded picture, handed over once."""
+        picture, self._picture = self._picture, None
+        return picture
 
 
 class eServiceReference:
-    def __init__(self, text_or_type, flags=0, path=""):
-        mainloop.require_utf8(text_or_type, "eServiceReference")
-        mainloop.require_utf8(path, "eServiceReference")
-        self.type, self.flags, self.path, self.name = text_or_type, flags, path, ""
-        if isinstance(text_or_type, str):
-            fields = text_or_type.split(":") + [""]
-            self.type, self.flags, self.name = int(fields[0]), int(fields[1]), fields[11]
-            self.path = urllib.parse.unquote(fields[10], errors="surrogateescape")
+    """A service, from its text or from a type, flags and a path. Any text parses without complaint:
+    what is not a number leaves the type invalid (-1)."""
+
+    NUMBER = re.compile(r"\s*[-+]?\d+")
+
+    def __init__(self, *arguments):
+        self.type, self.flags, self.path, self.name = -1, 0, "", ""
+        if len(arguments) == 1:
+            self._parse(mainloop.require_c_text(arguments[0], "eServiceReference"))
+        elif len(arguments) in (2, 3):
+            self.type, self.flags = (int.__index__(each) for each in arguments[:2])
+            if len(arguments) == 3:
+                self.path = mainloop.require_c_text(arguments[2], "eServiceReference")
+        elif arguments:
+            raise TypeError(f"eServiceReference takes a text, or a type, flags and a path, not {arguments!r:.80}")
+
+    def _parse(self, text):
+        fields = text.split(":") + [""] * 12
+        numbers = [self.NUMBER.match(field) for field in fields[:2]]
+        self.type = int(numbers[0].group()) if numbers[0] else -1
+        self.flags = int(numbers[1].group()) if numbers[1] else 0
+        self.path = urllib.parse.unquote(fields[10], errors="surrogateescape")
+        self.name = fields[11]
 
     def setName(self, name):
         self.name = mainloop.require_text(name)

@@ -126,9 +126,45 @@ IMAGES = {1: _entries(IMAGE_1), 2: _entries(IMAGE_2)}
 assert IMAGES[1].keys() == IMAGES[2].keys()
 KEYS = {key for image in IMAGES.values() for entries in image.values() for key, _, _ in entries}
 
-bound = []  # the maps that are enabled and begun, in the order in which they became so
-_down = {}  # key: the maps that were bound when it went down, which alone see its later events
+class Binding:
+    """One context of one key map, as the C++ layer binds it. It remembers the last key that went down
+    while it was bound, and offers only that key's later events (repeat, long, release)."""
+
+    def __init__(self, keys, context):
+        self.keys, self.context, self.prio = keys, context, keys.prio
+        self.key = None
+
+    def action(self, action):
+        return self.keys.action(self.context, action)
+
+
+class ListBinding(Binding):
+    """What a list widget binds of its own as it is made: every entry of ListboxActions, at priority 0.
+    It takes them while the list is shown, and does the move that it knows."""
+
+    def __init__(self, rows, screen):
+        self.rows, self.screen, self.context, self.prio, self.key = rows, screen, "ListboxActions", 0, None
+
+    def action(self, action):
+        widget = self.rows.instance
+        if widget is None or not widget.visible or not self.screen.is_shown():
+            return 0
+        if hasattr(self.rows, action):
+            getattr(self.rows, action)()
+        return 1
+
+
+bound = []  # the bindings, in the order in which they were made
 _long = set()  # the keys that are down and have sent their long event
+
+
+def bind(binding):
+    bound.append(binding)
+
+
+def unbind(owner):
+    """Takes away the bindings of a key map, or of a list."""
+    bound[:] = [each for each in bound if getattr(each, "keys", None) is not owner and getattr(each, "rows", None) is not owner]
 
 
 def contexts():
@@ -149,34 +185,32 @@ def offered(context_names):
     return {action for context in context_names for _, action, _ in contexts().get(context, [])}
 
 
+def ends_event(result):
+    """Only a true int (or bool) ends a key event; a text, a list, a float or a screen counts as 0."""
+    return isinstance(result, int) and bool(result)
+
+
 def dispatch(key, event):
-    """Offers the event to the bound maps by priority (lower first; one priority in binding order) and
-    their contexts in the order listed, and tells whether one took it: the first true result of
-    `ActionMap.action` ends it."""
-    table = contexts()
+    """Offers the event to the bindings by priority (lower first; one priority in binding order) and to
+    the entries of their contexts in the image's order, and tells whether one took it.
+
+    Every binding that is bound as a key goes down remembers it, and sees no later event of any other
+    key: so a binding made after a key went down (a screen that its make opened, or one that regained
+    its turn) gets none of its later events, and a second key that goes down silences the first.
+    After its long event a key's release fires nothing on either image: the first skips it for each
+    binding that saw the long event, the second turns it into a stop event that no entry names."""
     if event == MAKE:
-        _down[key] = list(bound)
-    elif event == LONG and key in _down:
-        _long.add(key)
-    # A map that was bound after the key went down (a screen that a make opened, or the one below a
-    # screen that it closed) does not see its repeats or its release.
-    seen = _down.pop(key, []) if event == BREAK else _down.get(key, [])
-    if event == BREAK and key in _long:
         _long.discard(key)
-        if enigma.IMAGE == 2:  # where a release that follows a long press fires nothing
-            return False
-    offers = [(keys, context, action)
-              for keys in sorted(bound, key=lambda each: each.prio)  # sorted() keeps the binding order
-              if any(each is keys for each in seen)
-              for context in keys.contexts
-              for entry_key, action, flags in table[context] if entry_key == key and event in flags]
-    for keys, context, action in offers:
-        if keys.action(context, action):
-            return True
-    return False
-
-
-def list_action(key, event):
-    """The action that a selectable list takes by itself, if any."""
-    return next((action for entry_key, action, flags in contexts()["ListboxActions"]
-                 if entry_key == key and event in flags), None)
+        for binding in bound:
+            binding.key = key
+    elif event == LONG:
+        _long.add(key)
+    elif event == BREAK and key in _long:
+        _long.discard(key)
+        return False
+    table = contexts()
+    offers = [(binding, action)
+              for binding in sorted(bound, key=lambda each: each.prio)  # sorted() keeps the binding order
+              if binding.key == key
+              for entry_key, action, flags in table[binding.context] if entry_key == key and event in flags]
+    return any(ends_event(binding.action(action)) for binding, action in offers)

@@ -45,6 +45,20 @@ def require_utf8(text, what):
     return text
 
 
+def require_c_text(value, what, none=ValueError):
+    """What a host call that ends in C++ does with a value that should be a text. None is refused with
+    `none` where C++ takes a text object; where it takes a C string (none=None) it goes in as a null
+    pointer, which is taken as a crash here. Anything else that is not a str raises TypeError. A
+    module must not hand such a value over, so the refusal is kept for the driver too."""
+    if value is None and none is None:
+        fault(f"{what} was given None, a null pointer")
+    if value is None:
+        raise keep(none(f"{what} was given None, which is no text"))
+    if not isinstance(value, str):
+        raise keep(TypeError(f"{what} was given {type(value).__name__} {value!r:.60}, which is no text"))
+    return require_utf8(value, what)
+
+
 def require_text(text, what="a widget"):
     require_loop(what)
     if not isinstance(text, str):

@@ -47,7 +47,7 @@ class Session:
             screen = self.instantiateDialog(screen_class, *arguments, **keywords)
         except Exception as error:
             mainloop.keep(error)
-            self.stuck = enigma.IMAGE == 1
+            self.stuck = enigma.image().open_failure_sticks
             if below is not None and not self.stuck:
                 below.execBegin()
             raise

@@ -2,8 +2,10 @@
 
 from xml.etree import ElementTree
 
+import keymap
 import mainloop
 from Components.Label import Label
+from Components.MenuList import MenuList
 from enigma import eWidget
 
 # The part of the host's own skin that plug-ins ask for by name.
@@ -47,3 +49,5 @@ def lay_out(screen):
         owner = _owner(screen, element)
         owner.instance = eWidget(element.attrib, owner)
         screen.instance.children.append(owner.instance)
+        if isinstance(owner, MenuList):  # a list widget binds its own keys as it is made
+            keymap.bind(keymap.ListBinding(owner, screen))

@@ -97,13 +97,12 @@ def test_a_later_exit_leaves_after_red_took_the_hint_away(start):
     assert files.receiver.screen is None
 
 
-@pytest.mark.parametrize("timer_signals", [False, True])
-def test_a_long_name_scrolls_over_its_row(start, timer_signals):
+def test_a_long_name_scrolls_over_its_row(start):
     name = "č\udce9" + "x" * 44
     shown = name.replace("\udce9", "\ufffd") + " " * 10
     for other in [*map(str, range(10)), "z" * 45, name]:
         write(HDD / other)
-    files = FileManager(start(timer_signals=timer_signals))
+    files = FileManager(start())
     label = files.open(name)["anim"]
 
     files.receiver.wait(799)

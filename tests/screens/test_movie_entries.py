@@ -56,7 +56,7 @@ def test_the_entries_search_for_what_has_a_name(movies):
     assert searched(plugin.eventInfoMenu, "Salt Road") == "Salt Road"
     assert searched(plugin.eventInfoMenu) == "The Last Lighthouse "
     assert searched(plugin.movieInfoMenu, recording) == "Night Ferry "
-    assert searched(plugin.movieInfoMenu, plugin.eServiceReference(1)) is None
+    assert searched(plugin.movieInfoMenu, plugin.eServiceReference("1:0:0:0:0:0:0:0:0:0::")) is None
     session.nav.playing.events.clear()
     assert searched(plugin.eventInfoMenu) is None
     session.nav.playing = None

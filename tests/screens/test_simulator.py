@@ -265,10 +265,13 @@ KEY_EVENTS = [  # contexts, actions, what the driver does, the actions taken on 
     (["SetupActions", "ColorActions"], ["cancel", "red", "redlong"], ("press", "red"), ["cancel"], ["cancel"]),
     (["ColorActions"], ["red", "redlong"], ("hold", "red"), ["red"], ["redlong"]),
     (["EPGSelectActions", "KeyboardInputActions"], ["nextBouquet", "pageUp"], ("hold", "channelup"),
-     ["nextBouquet"] + ["pageUp"] * 6, ["pageUp"] * 7),
-    (["DirectionActions"], ["left", "leftRepeated", "leftUp"], ("hold", "left"),
-     ["left"] + ["leftRepeated"] * 6 + ["leftUp"], ["left"] * 7),
-    (["MediaPlayerActions"], ["stop", "shift_stop"], ("hold", "stop"), ["shift_stop", "stop"], ["shift_stop"]),
+     ["nextBouquet"] + ["pageUp"] * 4, ["pageUp"] * 5),
+    (["DirectionActions"], ["left", "leftRepeated", "leftUp"], ("hold", "left", 900),
+     ["left", "leftRepeated", "leftRepeated", "leftUp"], ["left"] * 3),
+    # after the long event, no release fires on either image
+    (["DirectionActions"], ["left", "leftRepeated", "leftUp"], ("hold", "left"), ["left"] + ["leftRepeated"] * 4,
+     ["left"] * 5),
+    (["MediaPlayerActions"], ["stop", "shift_stop"], ("hold", "stop"), ["shift_stop"], ["shift_stop"]),
     (["OkCancelActions", "SetupActions"], ["cancel"], ("press", "exit"), ["cancel"], ["cancel", "cancel"]),
     (["WizardActions", "SetupActions"], ["info"], ("press", "info"), [], ["info"]),
 ]
@@ -278,18 +281,39 @@ KEY_EVENTS = [  # contexts, actions, what the driver does, the actions taken on 
 @pytest.mark.parametrize("image", [1, 2])
 def test_a_key_comes_as_events_that_fire_what_each_image_maps(start, contexts, names, driven, on_first, on_second,
                                                               image):
-    """A hold of 1100 ms: make, repeats from 500 ms every 100 ms, long at 1000 ms, break."""
+    """A hold of 1100 ms: make, repeats at 700, 800 and 900 ms, long and a repeat at 1000 ms, break."""
     receiver = start(image=image)
     taken = bind(contexts, names)
-    getattr(receiver, driven[0])(driven[1])
+    getattr(receiver, driven[0])(*driven[1:])
     assert taken == (on_first if image == 1 else on_second)
 
 
-def test_a_handler_result_decides_whether_the_event_goes_on(receiver):
-    first = bind(["OkCancelActions"], ["ok", "cancel"], prio=-1, results={"ok": 0, "cancel": "yes"})
-    second = bind(["OkCancelActions"], ["ok", "cancel"])
-    receiver.press("ok", "exit")
-    assert (first, second) == (["ok", "cancel"], ["ok"])
+def test_a_held_key_repeats_after_700_ms_then_every_100_and_is_long_just_before_its_fourth_repeat(receiver,
+                                                                                                 monkeypatch):
+    events, dispatch = [], receiver._keymap.dispatch
+    monkeypatch.setattr(receiver._keymap, "dispatch",
+                        lambda key, event: events.append((receiver.loop.now, event)) or dispatch(key, event))
+    start = receiver.loop.now
+    receiver.hold("ok", 1150)
+    assert [(at - start, event) for at, event in events] == [
+        (0, "m"), (700, "r"), (800, "r"), (900, "r"), (1000, "l"), (1000, "r"), (1100, "r"), (1150, "b")]
+
+
+@pytest.mark.parametrize("result, ends", [
+    (None, True), (1, True), (True, True), (7, True), (0, False), (False, False),
+    ("yes", False), ([1], False), (1.0, False), ("a screen", False),
+])
+def test_only_a_true_whole_number_of_a_handler_ends_the_key_event(receiver, result, ends):
+    if result == "a screen":
+        result = receiver.session.open(panel(), body="not empty")
+        result.execEnd()
+    first = bind(["OkCancelActions"], ["ok"], prio=-1, results={"ok": result})
+    second = bind(["OkCancelActions"], ["ok"])
+    receiver.press("ok")
+    assert (first, second) == (["ok"], [] if ends else ["ok"])
+
+
+def test_action_gives_the_handlers_own_result(receiver):
     assert module("Components.ActionMap").ActionMap(["OkCancelActions"], {"ok": lambda: 7}).action(
         "OkCancelActions", "ok") == 7
 
@@ -303,10 +327,41 @@ def test_a_screen_that_a_key_opens_or_uncovers_sees_none_of_its_later_events(rec
 
     upper = a_screen(__init__=lambda self, session: panel().__init__(self, session, left=note("upper"), OK=note("upper")))
     lower = receiver.session.open(panel(), left=lambda: receiver.session.open(upper), OK=note("lower"))
-    receiver.hold("left", 700)
+    receiver.hold("left", 900)
     assert receiver.screen is not lower and taken == []
     receiver.press("ok")  # the upper one closes on make, and the lower one has its turn before the release
     assert receiver.screen is lower and taken == []
+
+
+def test_each_binding_sees_only_the_last_key_that_went_down_while_it_was_bound(receiver):
+    """InputActions fires left and right on make and repeat, on both images."""
+    first = bind(["InputActions"], ["left", "right"], results={"left": 0, "right": 0})
+    again = []
+    keys = module("Components.ActionMap").ActionMap(
+        ["InputActions"], {name: lambda name=name: again.append(name) for name in ("left", "right")})
+    keys.execBegin()
+    receiver.key("left", "m")
+    keys.execEnd()  # a screen that loses its turn and gets it back
+    keys.execBegin()
+    receiver.key("left", "r")
+    receiver.key("right", "m")  # a second key goes down: the first one's later events reach no map
+    receiver.key("left", "r")
+    receiver.key("right", "r")
+    assert (first, again) == (["left", "left", "right", "right"], ["left", "right", "right"])
+
+
+def test_a_list_takes_the_list_keys_itself_while_it_is_shown(receiver):
+    """Before the screen's own maps of priority 0; a map that lists ListboxActions never gets them."""
+    rows = module("Components.MenuList").MenuList([str(number) for number in range(30)])
+    screen = receiver.session.open(panel(), body=rows)
+    listing = bind(["ListboxActions"], ["moveDown", "pageDown"], prio=-5)
+    direction = bind(["DirectionActions"], ["down"])
+    receiver.press("down", "down")
+    moved = rows.getSelectedIndex()
+    rows.instance.hide()
+    receiver.press("down")
+    assert (moved, rows.getSelectedIndex(), listing, direction) == (2, 2, [], ["down"])
+    assert screen is receiver.screen
 
 
 @pytest.mark.parametrize("image", [1, 2])
@@ -367,9 +422,9 @@ NAMES = ["a.png", "a.jpg", "a.svg", "IMG_0001.JPG", "a.jpeg", "b.PNG", "a.gif", 
 
 
 @pytest.mark.parametrize("image, loads", [(1, {"a.png", "a.jpg", "a.svg"}), (2, {"a.png", "a.jpg", "a.svg", "a.gif", "a.webp"})])
-def test_load_pixmap_goes_by_the_name_and_the_decoder_by_the_content(start, image, loads):
-    receiver = start(image=image)
-    load_pixmap, picture_loader = module("Tools.LoadPixmap").LoadPixmap, module("enigma").ePicLoad
+def test_load_pixmap_goes_by_the_name(start, image, loads):
+    start(image=image)
+    load_pixmap = module("Tools.LoadPixmap").LoadPixmap
     poster = (samples.PICTURES / "lighthouse-poster.jpg").read_bytes()
     for name in NAMES:
         content = poster if name.lower().endswith(("jpg", "jpeg")) else png(2, 2)
@@ -382,12 +437,6 @@ def test_load_pixmap_goes_by_the_name_and_the_decoder_by_the_content(start, imag
         else:
             with pytest.raises(Exception, match="^Neither .png nor .jpg nor .svg, please fix file extension$"):
                 load_pixmap(str(path))
-        decoder, calls = picture_loader(), []
-        decoder.PictureData.get().append(lambda *arguments: calls.append(len(arguments)))
-        decoder.setPara((300, 200, 1, 1, True, 1, "#00000000"))
-        decoder.startDecode(str(path))
-        receiver.wait(20)
-        assert (calls, decoder.getData().content, decoder.getData().size) == ([1], content, (300, 200))
     with pytest.raises(TypeError) if image == 1 else contextlib.nullcontext():
         assert load_pixmap(str(HDD / "a.jpeg"), autoDetect=True).kind == "jpeg"
 
@@ -452,7 +501,7 @@ def test_red_and_ch_plus_act_as_the_readme_tells(start, image):
     files = FileManager(receiver)
     screen = files.open("30")
     pane, before = screen.ACTIVE_LIST, screen.ACTIVE_LIST.index
-    receiver.hold("channelup", 700)  # make, and repeats at 500 and 600 ms
+    receiver.hold("channelup", 900)  # make, and repeats at 700 and 800 ms
     pages = {1: +1 - 2, 2: -3}[image]
     assert pane.index == before + pages * pane.page_size()
     files.press("red")
@@ -463,3 +512,122 @@ def test_red_and_ch_plus_act_as_the_readme_tells(start, image):
         assert opened() is not None
         movies.do("red")
         assert movies.stack == []
+
+
+def crossing_calls():
+    enigma = module("enigma")
+    return {
+        "a service": enigma.eServiceReference,
+        "a service's path": lambda value: enigma.eServiceReference(4097, 0, value),
+        "loadPNG": enigma.loadPNG,
+        "loadJPG": enigma.loadJPG,
+    }
+
+
+@pytest.mark.parametrize("name, value, error", [
+    ("a service", None, ValueError), ("a service", b"4097:0:0:0:0:0:0:0:0:0:/a.ts:", TypeError),
+    ("a service", 4097, TypeError), ("a service's path", None, ValueError), ("a service's path", b"/a.ts", TypeError),
+    ("loadPNG", b"/media/hdd/a.png", TypeError), ("loadJPG", b"/media/hdd/a.jpg", TypeError),
+])
+def test_a_value_that_native_code_cannot_take_is_refused_as_it_refuses_it(receiver, name, value, error):
+    with pytest.raises(error):
+        crossing_calls()[name](value)
+    with pytest.raises(error):
+        receiver.wait(1)  # and a module that swallows it fails the test all the same
+
+
+@pytest.mark.parametrize("text, parsed", [
+    ("4097:0:1:0:0:0:0:0:0:0:/media/hdd/a%3ab%25.ts:Night Ferry", (4097, 0, "/media/hdd/a:b%.ts", "Night Ferry")),
+    ("", (-1, 0, "", "")), ("anything at all", (-1, 0, "", "")), ("1:x", (1, 0, "", "")),
+])
+def test_a_service_reference_parses_any_text(receiver, text, parsed):
+    reference = module("enigma").eServiceReference(text)
+    assert (reference.type, reference.flags, reference.getPath(), reference.getName()) == parsed
+
+
+def decoded(receiver, content, name="a.txt", parameters=(300, 200, 1, 1, True, 1, "#00000000")):
+    """What startDecode gives for a file of this content, and the call backs that follow."""
+    decoder, calls = module("enigma").ePicLoad(), []
+    decoder.PictureData.get().append(lambda *arguments: calls.append(arguments))
+    decoder.setPara(parameters)
+    path = str(HDD / name) if content is None else str(write(HDD / name, content))
+    started = decoder.startDecode(path)
+    receiver.wait(50)
+    return started, calls, decoder
+
+
+GIF_OF_11_BYTES = b"GIF89a\x02\x00\x02\x00\x00"
+WEBP = b"RIFF\x00\x00\x00\x00WEBPVP8 "
+
+
+@pytest.mark.parametrize("content, parameters, on_first, on_second", [
+    (None, None, 1, 1),  # no such file
+    (b"GIF89a\x02\x00\x02", None, 1, 1),  # nine bytes
+    (GIF_OF_11_BYTES, None, 0, 1),
+    (WEBP, None, 1, 0),
+    (b"%PDF-1.7 not a picture", None, 1, 1),
+    (png(2, 2), (300, 200, 1, 1, True, 1), 1, 1),  # fewer than seven parameters are ignored: no size
+])
+@pytest.mark.parametrize("image", [1, 2])
+def test_the_picture_decoder_refuses_what_it_cannot_open_or_does_not_know_and_then_never_calls_back(
+        start, content, parameters, on_first, on_second, image):
+    receiver = start(image=image)
+    options = {} if parameters is None else {"parameters": parameters}
+    started, calls, _ = decoded(receiver, content, **options)
+    refused = on_first if image == 1 else on_second
+    assert (started, bool(calls)) == (refused, not refused)
+
+
+def test_the_picture_decoder_calls_back_once_and_hands_its_picture_over_once(receiver):
+    """By the content, whatever the name; a picture whose header is known but cut off still calls back."""
+    started, calls, decoder = decoded(receiver, png(40, 30), name="a.jpg")
+    path = str(HDD / "a.jpg")
+    picture = decoder.getData()
+    assert (started, calls, picture.content, picture.size, decoder.getData()) == (
+        0, [(f"{path}\n40x30\n",)], png(40, 30), (300, 200), None)
+    started, calls, decoder = decoded(receiver, png(40, 30)[:20], name="b.png")
+    assert (started, len(calls), decoder.getData()) == (0, 1, None)
+
+
+def test_a_second_decode_while_one_runs_is_refused_and_cancels_the_first(receiver):
+    decoder, calls = module("enigma").ePicLoad(), []
+    decoder.PictureData.get().append(calls.append)
+    decoder.setPara((300, 200, 1, 1, True, 1, "#00000000"))
+    results = [decoder.startDecode(str(write(HDD / name, png(4, 4)))) for name in ("a.png", "b.png")]
+    receiver.wait(50)
+    assert (results, calls, decoder.getData()) == ([0, 1], [], None)
+    assert decoder.startDecode(str(HDD / "b.png")) == 0  # the next one, once nothing runs
+
+
+def test_a_decoder_that_nobody_holds_any_more_never_calls_back(receiver):
+    calls = []
+    decoder = module("enigma").ePicLoad()
+    decoder.PictureData.get().append(calls.append)
+    decoder.setPara((300, 200, 1, 1, True, 1, "#00000000"))
+    decoder.startDecode(str(write(HDD / "a.png", png(4, 4))))
+    del decoder
+    receiver.wait(50)
+    assert calls == []
+
+
+def test_a_timer_has_a_plain_list_of_callbacks_and_takes_its_values_by_position(receiver):
+    timer, fired = module("enigma").eTimer(), []
+    timer.timeout.get().append(lambda: fired.append("timeout"))
+    timer.callback += ["not callable", lambda: fired.append("callback")]
+    for start in (lambda: timer.start(10, single_shot=True), lambda: timer.start(milliseconds=10),
+                  lambda: timer.start(10, "yes")):
+        with pytest.raises(TypeError):
+            start()
+    timer.start(10, 1)
+    receiver.wait(30)
+    assert (fired, timer.timeout is timer, type(timer.callback)) == (["timeout", "callback"], True, list)
+
+
+def test_a_list_shows_the_very_list_it_is_given_and_nothing_for_anything_else(receiver):
+    menu_list = module("Components.MenuList").MenuList
+    rows = ["a", "b"]
+    shown = menu_list(rows)
+    rows.append("c")
+    assert (shown.list, menu_list(("a", "b")).list) == (["a", "b", "c"], [])
+    shown.setList(("x", "y"))
+    assert (shown.list, shown.getCurrentSelection()) == ([], None)

@@ -25,11 +25,14 @@ class ActionMap:
 
     def _change(self, enabled, begun):
         mainloop.require_loop("a key map")
+        was_bound = self.enabled and self.begun
         self.enabled, self.begun = enabled, begun
-        if not (enabled and begun):
-            keymap.bound[:] = [each for each in keymap.bound if each is not self]
-        elif self not in keymap.bound:
-            keymap.bound.append(self)
+        if was_bound and not (enabled and begun):
+            keymap.unbind(self)
+        elif enabled and begun and not was_bound:
+            for context in self.contexts:
+                if context != "ListboxActions":  # native list actions, which only a list widget gets
+                    keymap.bind(keymap.Binding(self, context))
 
     def setEnabled(self, enabled):
         self._change(enabled, self.begun)

@@ -3,10 +3,11 @@ from Components.GUIComponent import GUIComponent
 
 
 class MenuList(GUIComponent):
-    """Shows the list that it is given, not a copy. A row is a text, or a tuple that begins with one."""
+    """Shows the list that it is given, not a copy; anything but a list shows as an empty one. A row is
+    a text, or a tuple that begins with one."""
 
     def __init__(self, rows):
-        self.list = rows
+        self.list = self._shown(rows)
         self.index = 0
         self.selecting = True
         self.onSelectionChanged = []
@@ -34,8 +35,12 @@ class MenuList(GUIComponent):
             for number, row in enumerate(self.list[first : first + self.page_size()], first)
         ]
 
+    @staticmethod
+    def _shown(rows):
+        return rows if isinstance(rows, list) else []
+
     def setList(self, rows):
-        self.list = rows
+        self.list = self._shown(rows)
         self.moveToIndex(self.index, always_report=True)
 
     def moveToIndex(self, index, always_report=False):

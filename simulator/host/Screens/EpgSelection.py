@@ -47,5 +47,4 @@ class WithPictureInPicture(WithPictureInGraphics):
 
 
 VARIANTS = {"plain": Plain, "PLI": WithPlugins, "ATV": WithPictureInGraphics, "VTi": WithPictureInPicture}
-IMAGE_GUIDES = {1: "PLI", 2: "ATV"}  # the guide that each receiver image has
 EPGSelection = WithPlugins

@@ -15,7 +15,7 @@ class PlayerParts:
     _holder = None  # a weak reference to the player that holds them
 
     def take_parts(self):
-        if enigma.IMAGE == 2:
+        if enigma.image().one_player:
             holder = PlayerParts._holder and PlayerParts._holder()
             assert holder is None, "class InfoBar is a singleton class, and one is open already"
             PlayerParts._holder = weakref.ref(self)

@@ -1,5 +1,6 @@
 import inspect
 
+import keymap
 import mainloop
 from Components.ActionMap import ActionMap
 
@@ -38,6 +39,11 @@ class Screen(dict):
                 mainloop.fault(f"the layout hook {hook!r} is not a bound method")
             hook()
 
+    def is_shown(self):
+        """On top of the stack, or shown as a dialog over it."""
+        session = self.session
+        return session.current_dialog is self or any(each is self for each in session.shown_dialogs)
+
     def _key_maps(self):
         return [item for item in self.values() if isinstance(item, ActionMap)]
 
@@ -66,6 +72,7 @@ class Screen(dict):
             hook()
         self.execEnd()
         for widget in self.instance.children:
+            keymap.unbind(widget.owner)
             widget.owner.instance = None
         self.clear()
         vars(self).clear()

@@ -2,14 +2,10 @@ import enigma
 import mainloop
 from enigma import Picture
 
-# By the last characters of the name, letter case counting.
-LOADERS = {1: {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}}
-LOADERS[2] = LOADERS[1] | {".gif": "gif", ".webp": "webp"}
-
 
 def LoadPixmap(path, desktop=None, cached=False, **options):
     """Picks the loader by the name; None if the content is not what that loader reads."""
-    auto_detect = options.pop("autoDetect", False) if enigma.IMAGE == 2 else False
+    auto_detect = options.pop("autoDetect", False) if enigma.image().pixmap_detects else False
     if options:
         raise TypeError(f"LoadPixmap() got an unexpected keyword argument {next(iter(options))!r}")
     mainloop.require_utf8(path, "LoadPixmap")
@@ -18,7 +14,7 @@ def LoadPixmap(path, desktop=None, cached=False, **options):
     if path.endswith("."):  # the colours and the transparency in two files
         colours, alpha = Picture.load(path + "rgb.jpg", "jpeg"), Picture.load(path + "a.png", "png")
         return colours if alpha is not None else None
-    kind = next((kind for suffix, kind in LOADERS[enigma.IMAGE].items() if path.endswith(suffix)), None)
+    kind = next((kind for suffix, kind in enigma.image().pixmap_loaders.items() if path.endswith(suffix)), None)
     if kind is None:
         raise Exception("Neither .png nor .jpg nor .svg, please fix file extension")
     return Picture.load(path, kind)
