@@ -5,11 +5,11 @@
 namespace zek::host {
 
 ActionMap Screen::keyMap(const std::vector<const char*>& contexts,
-                         std::initializer_list<Binding> bindings, std::optional<int> priority,
-                         const char* mapClass) const {
+                         std::initializer_list<Binding> bindings,
+                         std::optional<int> priority) const {
   const py::Object actions = py::Object::dict();
   for (const Binding& binding : bindings) actions.setItem(binding.action, method(binding.method));
-  const py::Object make = py::global(mapClass);
+  const py::Object make = py::global("ActionMap");
   return ActionMap(priority ? make(contexts, actions, *priority) : make(contexts, actions));
 }
 

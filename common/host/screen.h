@@ -51,11 +51,10 @@ class Screen : public py::Handle {
   void close() { call("close"); }
   void closeWith(const py::Object& result) { call("close", result); }
 
-  // Without a priority the host's default applies. `mapClass` names the key map's class.
+  // Without a priority the host's default applies.
   ActionMap keyMap(const std::vector<const char*>& contexts,
                    std::initializer_list<Binding> bindings,
-                   std::optional<int> priority = kScreenPriority,
-                   const char* mapClass = "ActionMap") const;
+                   std::optional<int> priority = kScreenPriority) const;
 
   Attribute<Session> session{this, "session"};
 

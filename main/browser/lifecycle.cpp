@@ -1,9 +1,6 @@
 // What the screen is made of, and how it opens and closes.
-#include <chrono>
-
 #include "main/browser/zekmain.h"
 #include "main/rclone.h"
-#include "python/class.h"
 
 namespace zek::files {
 
@@ -34,10 +31,7 @@ void ZEKmain::init(const host::Session& opener) {
        {"pageUp", "pageUp"},
        {"pageDown", "pageDown"},
        {"info", "Info"},
-       {"yellow", "restartMe"}},
-      kScreenPriority, kContextActionMap);
-  hintTakenBy = py::Object();
-  hintTakenAt = 0.0;
+       {"yellow", "restartMe"}});
 
   dajConfig();
   list_left = FileList::make(*leftStart);
@@ -81,46 +75,13 @@ void ZEKmain::closing() {
   if (playedLink.exists()) playedLink.erase();
 }
 
-namespace {
-
-double secondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
-// One press of EXIT takes the hint away. An image may give cancel twice for it, through two
-// contexts of the map: one as the key goes down, the other as it comes up, which it does only
-// before the press counts as long. That second half closes nothing.
+// One press of EXIT takes the hint away. An image may give cancel twice for one press, through two
+// contexts of the map: as the key goes down and again as it comes up. Bound anew, the map gets none
+// of that press's later events.
 void ZEKmain::cancel() {
-  constexpr double kLongPressSeconds = 1.0;
-  const py::Object context = contextOfLastAction(*actions);
-  if (cacheDialog->dismiss()) {
-    hintTakenBy = context;
-    hintTakenAt = secondsNow();
-    return;
-  }
-  const py::Object takenBy = *hintTakenBy;
-  hintTakenBy = py::Object();
-  const bool isSecondHalf = !takenBy.isNone() && !context.isNone() && !takenBy.equals(context) &&
-                            secondsNow() - *hintTakenAt < kLongPressSeconds;
-  if (!isSecondHalf) close();
-}
-
-// A key map that notes the context through which its last action came, for cancel above.
-void defineContextActionMap() {
-  py::Class<ActionMap>(kContextActionMap, py::global("ActionMap"))
-      .def("action", {"context", "action"},
-           [](py::Values values) {
-             values[0].setAttr(kContextOfLastAction, values[1]);
-             return py::global("ActionMap").attr("action")(values[0], values[1], values[2]);
-           })
-      .define();
-}
-
-py::Object contextOfLastAction(const ActionMap& map) {
-  return map.object().hasAttr(kContextOfLastAction) ? map.object().attr(kContextOfLastAction)
-                                                    : py::Object();
+  if (!cacheDialog->dismiss()) return close();
+  actions->setEnabled(false);
+  actions->setEnabled(true);
 }
 
 }  // namespace zek::files

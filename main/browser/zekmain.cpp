@@ -11,7 +11,6 @@ namespace zek::files {
 
 void defineZEKmain() {
   host::reportSkinFit(pluginName(), py::global("size_width").as<int>());
-  defineContextActionMap();
   py::Class<ZEKmain>("ZEKmain", py::global("Screen"),
                      host::skinAttributes(pluginFile("/skin/zekmain_1080.xml")))
       .def("__init__", &ZEKmain::init, "session")

@@ -16,12 +16,6 @@ namespace zek::files {
 using host::tr;
 using OptionalText = std::optional<std::string>;
 
-// The main key map's class, which notes the context of its last action (lifecycle.cpp).
-constexpr const char* kContextActionMap = "_ZEKContextActionMap";
-constexpr const char* kContextOfLastAction = "_zek_context";
-void defineContextActionMap();
-py::Object contextOfLastAction(const ActionMap& map);
-
 // The path, shortened to the width of the label. Never fails: what cannot be measured comes back.
 py::Object truncatePath(const py::Object& path, const host::Label& label);
 
@@ -211,10 +205,7 @@ class ZEKmain : public DialogScreen {
   Attribute<bool> truncatesPaths{this, "_TRUNCATE_PATH"};
 
   // The scrolling name.
-  // The context of the cancel that took the skin hint away, or None.
-  Attribute<py::Object> hintTakenBy{this, "_zek_hintTakenBy"};
-  Attribute<double> hintTakenAt{this, "_zek_hintTakenAt"};  // in seconds of a steady clock
-  Attribute<bool> vrti{this, "vrti"};                       // "spin"
+  Attribute<bool> vrti{this, "vrti"};  // "spin"
   Attribute<std::string> anim_text_to_draw{this, "anim_text_to_draw"};
   Attribute<int> anim_index{this, "anim_index"};
   Attribute<host::Timer> anim_timer{this, "anim_timer"};

@@ -2,7 +2,6 @@ import itertools
 import json
 import os
 import subprocess
-import time
 from pathlib import Path
 
 import pytest
@@ -92,7 +91,6 @@ def test_a_later_exit_leaves_after_red_took_the_hint_away(start):
     screen = files.open()
     files.press("red")
     assert files.message is None and files.receiver.screen is screen
-    time.sleep(1.1)  # a key comes up before it counts as held long; this is another press
     files.press("exit")
     assert files.receiver.screen is None
 
