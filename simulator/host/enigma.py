@@ -26,14 +26,16 @@ class Image(NamedTuple):
     pixmap_detects: bool  # whether LoadPixmap takes autoDetect=, to go by the content
     open_failure_sticks: bool  # a screen constructor that raises leaves the session without a modal screen
     one_player: bool  # a player's InfoBar parts exist once, so a second player cannot be made
+    player: str  # the last parameter of MoviePlayer's constructor
     guide: str  # the form of the programme guide and its event view
 
 
 _PICTURES = frozenset({"png", "jpeg", "bmp", "gif", "svg+xml"})
 _PIXMAPS = {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}
 IMAGES = {
-    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "PLI"),
-    2: Image(_PICTURES | {"webp"}, 12, _PIXMAPS | {".gif": "gif", ".webp": "webp"}, True, False, True, "ATV"),
+    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "infobar", "PLI"),
+    2: Image(_PICTURES | {"webp"}, 12, _PIXMAPS | {".gif": "gif", ".webp": "webp"}, True, False, True,
+             "fromMovieSelection", "ATV"),
 }
 
 

@@ -52,11 +52,15 @@ class _Player(PlayerParts, Screen):
         self.session.open(MessageBox, "No recordings", MessageBox.TYPE_INFO)
 
 
-if enigma.IMAGE == 1:
-    class MoviePlayer(_Player):
-        def __init__(self, session, service, slist=None, lastservice=None, infobar=None):
-            self.play(session, service)
-else:
-    class MoviePlayer(_Player):
-        def __init__(self, session, service, slist=None, lastservice=None, fromMovieSelection=True):
-            self.play(session, service)
+class _PlayerOfInfobar(_Player):
+    def __init__(self, session, service, slist=None, lastservice=None, infobar=None):
+        self.play(session, service)
+
+
+class _PlayerOfMovieSelection(_Player):
+    def __init__(self, session, service, slist=None, lastservice=None, fromMovieSelection=True):
+        self.play(session, service)
+
+
+MoviePlayer = {"infobar": _PlayerOfInfobar, "fromMovieSelection": _PlayerOfMovieSelection}[enigma.image().player]
+MoviePlayer.__name__ = MoviePlayer.__qualname__ = "MoviePlayer"
