@@ -24,13 +24,15 @@ constexpr std::chrono::milliseconds kCheckInterval{100};
 
 void startLibrary() {
   static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (started != CURLE_OK) throw HttpError("the HTTP client cannot be started");
+  if (started != CURLE_OK) {
+    throw HttpError(std::string("libcurl cannot be initialised: ") + curl_easy_strerror(started));
+  }
 }
 
 CURL* newHandle() {
   startLibrary();
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) throw HttpError("the HTTP client cannot be started");
+  CURL* curl = curl_easy_init();  // which fails for want of memory alone
+  if (curl == nullptr) throw HttpError("libcurl has no memory for a new transfer");
   return curl;
 }
 
@@ -38,7 +40,7 @@ CURL* newHandle() {
 CURLM* newConnectionPool() {
   startLibrary();
   CURLM* multi = curl_multi_init();
-  if (multi == nullptr) throw HttpError("the HTTP client cannot be started");
+  if (multi == nullptr) throw HttpError("libcurl has no memory for a new connection pool");
   return multi;
 }
 
@@ -46,7 +48,7 @@ CURLM* newConnectionPool() {
 std::string webAddress(const std::string& url) {
   const std::string start = lowerCase(url.substr(0, 8));
   if (!start.starts_with("http://") && !start.starts_with("https://")) {
-    throw HttpError("not an http or https address");
+    throw HttpError("not an http or https address: " + url);
   }
   return percentEncoded(url, "!#$%&'()*+,/:;=?@[]");
 }
@@ -59,10 +61,19 @@ long statusOf(CURL* curl) {
 
 bool isError(long status) { return status >= 400 && status <= 599; }
 
-void checkStatus(long status) {
-  if (isError(status)) {
-    throw HttpError(std::to_string(status) + (status < 500 ? " Client Error" : " Server Error"));
-  }
+// What a file may be made of: 204 and 205 carry no content, whatever follows them.
+bool bringsContent(long status) {
+  return status >= 200 && status <= 299 && status != 204 && status != 205;
+}
+
+[[noreturn]] void failWithStatus(long status) {
+  const std::string number = std::to_string(status);
+  if (status >= 400 && status <= 499) throw HttpError(number + " Client Error");
+  if (status >= 500 && status <= 599) throw HttpError(number + " Server Error");
+  if (status == 204 || status == 205) throw HttpError(number + ": the answer has no content");
+  if (status >= 300 && status <= 399)
+    throw HttpError(number + ": a redirection that leads nowhere");
+  throw HttpError(number + ": not a status of success");
 }
 
 long milliseconds(TimeLimit::Duration duration) {
@@ -85,19 +96,17 @@ class Transfer {
 
   long run() {
     prepareToWait();
-    if (shuttingDown()) throw HttpError("the transfer was stopped");
+    if (shuttingDown()) throw HttpError("the transfer was stopped: the receiver shuts down");
+    set(CURLOPT_ERRORBUFFER, reason_.data());
     describeRequest();
     restrictToWeb();
     limitTime();
-    set(CURLOPT_ERRORBUFFER, reason_.data());
     set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     set(CURLOPT_WRITEDATA, this);
 
     const CURLcode code = perform();
     if (sinkFailure_) std::rethrow_exception(sinkFailure_);
-    if (code != CURLE_OK && wanted_) {
-      throw HttpError(reason_.front() != '\0' ? reason_.data() : curl_easy_strerror(code));
-    }
+    if (code != CURLE_OK && wanted_) throw HttpError(failure(code));
     return statusOf(curl_);
   }
 
@@ -105,7 +114,13 @@ class Transfer {
   template <class Value>
   void set(CURLoption option, Value value) {
     const CURLcode code = curl_easy_setopt(curl_, option, value);
-    if (code != CURLE_OK) throw HttpError(curl_easy_strerror(code));
+    if (code != CURLE_OK) throw HttpError("the request cannot be made: " + failure(code));
+  }
+
+  // libcurl's own words, which name the host, the port or the file where they can; else the
+  // meaning of its code.
+  std::string failure(CURLcode code) const {
+    return reason_.front() != '\0' ? reason_.data() : curl_easy_strerror(code);
   }
 
   void addHeader(const std::string& line) {
@@ -144,7 +159,7 @@ class Transfer {
     // To libcurl 0 means "no limit".
     if (limit.whole.count() <= 0 || limit.connecting.count() <= 0 ||
         (limit.withoutData && limit.withoutData->count() <= 0)) {
-      throw HttpError("no time is left for the request");
+      throw HttpError("timed out: no time is left for the request");
     }
     set(CURLOPT_NOSIGNAL, 1L);
 #if CURL_AT_LEAST_VERSION(7, 87, 0)
@@ -162,21 +177,25 @@ class Transfer {
 
   // Runs the transfer in steps, so that the wait for data and the stop are seen while it waits.
   CURLcode perform() {
-    if (curl_multi_add_handle(connections_, curl_) != CURLM_OK) {
-      throw HttpError("the HTTP client cannot be started");
+    if (const CURLMcode code = curl_multi_add_handle(connections_, curl_); code != CURLM_OK) {
+      throw HttpError(std::string("the transfer cannot be started: ") + curl_multi_strerror(code));
     }
     added_ = true;
     for (int running = 1; running != 0;) {
-      if (curl_multi_perform(connections_, &running) != CURLM_OK) {
-        throw HttpError("the HTTP client failed");
+      if (const CURLMcode code = curl_multi_perform(connections_, &running); code != CURLM_OK) {
+        throw HttpError(std::string("the transfer failed: ") + curl_multi_strerror(code));
       }
       if (running == 0) break;
-      if (shuttingDown()) throw HttpError("the transfer was stopped");
+      if (shuttingDown()) throw HttpError("the transfer was stopped: the receiver shuts down");
       const auto& patience = request_.limit.withoutData;
       if (patience && waitingSince_ && Clock::now() - *waitingSince_ >= *patience) {
-        throw HttpError("timed out waiting for data");
+        throw HttpError("timed out: no data for " + std::to_string(patience->count()) + " ms");
       }
-      curl_multi_poll(connections_, nullptr, 0, static_cast<int>(kCheckInterval.count()), nullptr);
+      if (const CURLMcode code = curl_multi_poll(connections_, nullptr, 0,
+                                                 static_cast<int>(kCheckInterval.count()), nullptr);
+          code != CURLM_OK) {
+        throw HttpError(std::string("the transfer cannot wait: ") + curl_multi_strerror(code));
+      }
     }
     int left = 0;
     for (const CURLMsg* message = curl_multi_info_read(connections_, &left); message != nullptr;
@@ -192,7 +211,10 @@ class Transfer {
     auto& self = *static_cast<Transfer*>(context);
     try {
       self.received_ += size;
-      if (self.received_ > self.request_.largestAnswer) throw HttpError("the answer is too large");
+      if (self.received_ > self.request_.largestAnswer) {
+        throw HttpError("the answer is too large: more than " +
+                        std::to_string(self.request_.largestAnswer) + " bytes");
+      }
       if (size > 0) self.waitingSince_ = Clock::now();
       self.wanted_ = self.sink_(statusOf(self.curl_), {data, size});
       return self.wanted_ ? size : 0;
@@ -261,7 +283,7 @@ HttpResponse HttpClient::fetch(const HttpRequest& request) {
 
 HttpResponse HttpClient::fetchOk(const HttpRequest& request) {
   HttpResponse response = fetch(request);
-  checkStatus(response.status);
+  if (isError(response.status)) failWithStatus(response.status);
   return response;
 }
 
@@ -281,7 +303,8 @@ long HttpClient::download(const HttpRequest& request, const std::string& path,
 }
 
 void HttpClient::downloadOk(const HttpRequest& request, const std::string& path) {
-  checkStatus(download(request, path, [](long status) { return !isError(status); }));
+  const long status = download(request, path, bringsContent);
+  if (!bringsContent(status)) failWithStatus(status);
 }
 
 }  // namespace zek::sys

@@ -70,7 +70,8 @@ class HttpClient {
   long download(const HttpRequest& request, const std::string& path,
                 const std::function<bool(long status)>& wanted);
 
-  // The same, but a status from 400 to 599 is a failure, and any other one is wanted.
+  // The same, but only a status of success with content (2xx but 204 and 205) is wanted, and any
+  // other one is a failure that names it. The file stays as it was unless the body came whole.
   void downloadOk(const HttpRequest& request, const std::string& path);
 
  private:

@@ -9,7 +9,8 @@ import time
 
 import pytest
 from simulator.web import Reply
-from support import HDD, MOVIES, dripping, dripping_headers, endless, module, tls_context, tls_root
+from simulator.web.catalogue import TITLES
+from support import HDD, MOVIES, dripping, dripping_headers, endless, module, png, tls_context, tls_root, write
 
 SEARCH, IMAGES = os.environ["ZEK_SEARCH_URL"], os.environ["ZEK_IMAGE_URL"]
 FAILURE = (False, "", "")
@@ -117,6 +118,32 @@ def test_a_slow_server_gets_its_limits_and_no_more(receiver):
         assert outcomes[name][0] == outcome, name
         assert limit - 1 <= outcomes[name][1] < limit + 5, name
     assert sorted(os.listdir(HDD)) == ["d.srt"]
+
+
+def cut_short(connection):
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nabcd")
+
+
+@pytest.mark.parametrize("answer, reason", [
+    (Reply(png(8, 8), 204), "204: the answer has no content"),
+    (Reply(png(8, 8), 205), "205: the answer has no content"),
+    (Reply(png(8, 8), 304), "304: a redirection that leads nowhere"),
+    (Reply(png(8, 8), 302), "302: a redirection that leads nowhere"),
+    (Reply(png(8, 8), 999), "999: not a status of success"),
+    (Reply(png(8, 8), 404), "404 Client Error"),
+    (cut_short, "transfer closed with 996 bytes remaining to read"),
+], ids=["204", "205", "304", "302 without a place", "999", "404", "cut short"])
+def test_only_a_whole_answer_of_success_makes_a_file(movies, console, answer, reason):
+    """A subtitle that was there stays as it was, and a picture shows its placeholder."""
+    service, lighthouse = module("subtitles.seeker.service"), next(iter(TITLES))
+    movies.web.answers.update({"/subtitles/hr": answer, "/t/p/.*": answer})
+    old = write(HDD / "123.srt", "old\r\n")
+    link = SEARCH + "subtitles/hr"
+    assert (subtitle(service, link, "123"), old.read_bytes()) == (FAILURE, b"old\r\n")
+    assert os.listdir(HDD) == ["123.srt"]
+    assert console.text.endswith(f" - Error: Request exception occurred - {reason} for {link}\n")
+    shown = movies.open_title(lighthouse)["mCover"].instance.picture
+    assert os.path.basename(shown.path) == "nocover.jpg"
 
 
 def test_the_receiver_shuts_down_at_once_whatever_a_server_does(receiver):
