@@ -8,6 +8,7 @@
 namespace zek::movies {
 
 class MovieDatabase;
+class PictureBudget;
 
 // The details of one title: texts and poster, a row of five people, and a row of five buttons.
 // The public functions are its Python methods; each group is defined in the file that its heading
@@ -74,11 +75,11 @@ class ZIDurirMoiveInfo : public MovieScreen {
   void showTexts();
   void setDirector(const std::string& name);
   void setDatabaseId(const std::string& id);
-  void showPoster(MovieDatabase& database);
+  void showPoster(MovieDatabase& database, PictureBudget& pictures);
   void findInDatabase(MovieDatabase& database);
-  void showPeople(MovieDatabase& database);
-  void showPerson(MovieDatabase& database, int slot);
-  void showBackdrop(MovieDatabase& database);
+  void showPeople(MovieDatabase& database, PictureBudget& pictures);
+  void showPerson(MovieDatabase& database, PictureBudget& pictures, int slot);
+  void showBackdrop(MovieDatabase& database, PictureBudget& pictures);
 
   // trailer.cpp
   void startTrailerLookup();

@@ -6,8 +6,35 @@
 #include "system/errors.h"
 #include "system/file.h"
 #include "system/picture/resize.h"
+#include "system/picture_header.h"
+#include "system/text.h"
 
 namespace zek::movies {
+
+// The pictures of one fill are decoded while the event loop waits, so together they may cost no
+// more than this, counted in the bytes of their samples as stored. A decoder takes 2 to 9 ns for
+// each here, and longer on a receiver; the poster, the portraits and the backdrop of a title take
+// some 25 MiB together.
+class PictureBudget {
+ public:
+  // Throws, and spends nothing, for a picture that costs more than is left. A picture left out
+  // is not given to the host either, whose loader would decode it whole.
+  void pay(const std::string& file) {
+    const auto header = py::unlocked([&] { return sys::inspectPicture(file); });
+    const std::int64_t cost = header ? header->storedBytes() : 0;  // no picture: nothing decoded
+    if (cost > left_) {
+      throw std::runtime_error("a picture costs more than is left to a fill: " +
+                               sys::literal(file));
+    }
+    left_ -= cost;
+  }
+
+ private:
+  static constexpr std::int64_t kFillPictureBytes = std::int64_t{96} << 20U;
+
+  std::int64_t left_ = kFillPictureBytes;
+};
+
 namespace {
 
 using host::Picture;
@@ -19,9 +46,10 @@ void resize(const std::string& file, sys::Size size) {
   py::unlocked([&] { sys::resizePictureFile(file, size); });
 }
 
-// A picture that we cannot scale may still be one that the host can show.
-Picture loadResized(const std::string& file, sys::Size size) {
-  sys::attempt([&] { resize(file, size); });
+// A picture that we cannot scale may still be one that the host can show, which decodes it again.
+Picture loadResized(const std::string& file, sys::Size size, PictureBudget& pictures) {
+  pictures.pay(file);
+  if (!sys::attempt([&] { resize(file, size); })) pictures.pay(file);
   return loadDownloaded(file);
 }
 
@@ -38,11 +66,12 @@ void ZIDurirMoiveInfo::layoutFinished() {
   showTexts();
 
   MovieDatabase database;
-  showPoster(database);
+  PictureBudget pictures;
+  showPoster(database, pictures);
   sys::attempt([&] { findInDatabase(database); });
   startTrailerLookup();
-  showPeople(database);
-  sys::attempt([&] { showBackdrop(database); });
+  showPeople(database, pictures);
+  sys::attempt([&] { showBackdrop(database, pictures); });
 }
 
 void ZIDurirMoiveInfo::showTexts() {
@@ -71,10 +100,11 @@ void ZIDurirMoiveInfo::setDatabaseId(const std::string& id) {
   py::setGlobal("tmbdID", id);
 }
 
-void ZIDurirMoiveInfo::showPoster(MovieDatabase& database) {
+void ZIDurirMoiveInfo::showPoster(MovieDatabase& database, PictureBudget& pictures) {
   const auto showDownloaded = [&] {
     const std::string file = pictureFile("cover.jpg");
     database.download(title().cover, file);
+    pictures.pay(file);
     resize(file, kPosterSize);
     mCover->setPicture(loadDownloaded(file));
   };
@@ -97,24 +127,24 @@ void ZIDurirMoiveInfo::findInDatabase(MovieDatabase& database) {
   label("mDirector").setText(captioned(tr("Created by"), title().director));
 }
 
-void ZIDurirMoiveInfo::showPeople(MovieDatabase& database) {
+void ZIDurirMoiveInfo::showPeople(MovieDatabase& database, PictureBudget& pictures) {
   const bool castKnown = !sys::contains(title().actors, kNotAvailable);
   for (int slot = 1; slot <= kSlots; ++slot) {
-    if (castKnown && sys::attempt([&] { showPerson(database, slot); })) continue;
+    if (castKnown && sys::attempt([&] { showPerson(database, pictures, slot); })) continue;
     portrait(slot).setFile(pluginFile("skin/images/defaultuser.png"));
   }
 }
 
-void ZIDurirMoiveInfo::showPerson(MovieDatabase& database, int slot) {
+void ZIDurirMoiveInfo::showPerson(MovieDatabase& database, PictureBudget& pictures, int slot) {
   const Json answer = database.searchPerson(label(ofSlot("mActors", slot)).text());
   const Json& person = answer.at("results").at(0);
   const std::string file = pictureFile(ofSlot("glumac", slot) + "_slika.jpg");  // "actor's picture"
   database.downloadPicture("w185", person.at("profile_path").get<std::string>(), file);
-  portrait(slot).setPicture(loadResized(file, kPortraitSize));
+  portrait(slot).setPicture(loadResized(file, kPortraitSize, pictures));
   object().setAttr(ofSlot("mActorID", slot).c_str(), toPython(person.at("id")));
 }
 
-void ZIDurirMoiveInfo::showBackdrop(MovieDatabase& database) {
+void ZIDurirMoiveInfo::showBackdrop(MovieDatabase& database, PictureBudget& pictures) {
   if (!title().isMovie() && !title().isSeries()) return;
   const Json path =
       title().isMovie()
@@ -122,7 +152,7 @@ void ZIDurirMoiveInfo::showBackdrop(MovieDatabase& database) {
           : database.seriesImages(title().databaseId).at("backdrops").at(0).at("file_path");
   const std::string file = pictureFile(kBackdropFile);
   database.downloadPicture("w1280", path.get<std::string>(), file);
-  mBackdrop->setPicture(loadResized(file, sys::kFullHd));
+  mBackdrop->setPicture(loadResized(file, sys::kFullHd, pictures));
   title().backdrop = sys::readFile(file);
 }
 

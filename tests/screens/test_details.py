@@ -1,7 +1,9 @@
 import json
 import os
 import subprocess
+import struct
 import threading
+import zlib
 from pathlib import Path
 
 import pytest
@@ -90,6 +92,27 @@ def test_whatever_fails_the_rest_still_fills(movies, path, answer):
     assert [picture(screen, key) for key in ("mCover", "mActorsPic1", "mBackdrop")] == [
         "cover.jpg" if path == "/3/.*" else "nocover.jpg", "defaultuser.png", None]
     assert texts(screen, "mActors5", "mExtra") == ["Lidija Šarlić", "Similar"] and not hasattr(screen, "mActorID1")
+
+
+def deep_png(width, height):
+    """16 bits of red, green, blue and alpha, all zero: few bytes, and 8 for each pixel to decode."""
+    def chunk(kind, content):
+        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
+
+    packer, row = zlib.compressobj(9), bytes(1 + 8 * width)
+    rows = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+    header = struct.pack(">IIBBBBB", width, height, 16, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) + chunk(b"IEND", b"")
+
+
+def test_a_fill_decodes_no_more_pictures_than_it_may_spend_on(movies):
+    deep = deep_png(3000, 3000)  # 72 MB decoded: one fits into the 96 MiB of a fill, two do not
+    movies.web.answers |= {"/t/p/original/ferry-poster.jpg": deep, "/t/p/w185/person2.jpg": deep}
+    screen = movies.open_title(FERRY)
+    assert [picture(screen, key) for key in ("mCover", "mActorsPic1", "mActorsPic2", "mBackdrop")] == [
+        "cover.jpg", "defaultuser.png", "glumac2_slika.jpg", "backdrop_slika.jpg"]
+    assert jpeg_size(screen["mCover"].instance.picture.content) == (557, 832)
+    assert not hasattr(screen, "mActorID1") and screen.mActorID2 == 1
 
 
 def test_a_silent_database_holds_a_fill_up_for_three_requests(movies):
