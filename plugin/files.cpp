@@ -25,7 +25,9 @@ py::Object skinOf(const std::string& className) {
 }
 
 // Not the host's test, to which a file that may not be read does not exist.
-bool favouritesExist() { return sys::exists(favouritesPath()); }
+bool favouritesExist() {
+  return py::unlocked([path = favouritesPath()] { return sys::exists(path); });
+}
 
 std::string readFavourites() {
   return py::unlocked([path = favouritesPath()] {
@@ -40,11 +42,13 @@ void writeFavourites(const std::string& content) {
 std::string pictureFile(const std::string& name) { return sys::joinPath(kPictureFolder, name); }
 
 void createTempdir() {
-  sys::attempt([] { sys::makeFolders(kPictureFolder); });
+  py::unlocked([] { sys::attempt([] { sys::makeFolders(kPictureFolder); }); });
 }
 
 void obrisiTMP() {
-  if (sys::isFolder(kPictureFolder)) py::unlocked([] { sys::removeTree(kPictureFolder); });
+  py::unlocked([] {
+    if (sys::isFolder(kPictureFolder)) sys::removeTree(kPictureFolder);
+  });
 }
 
 }  // namespace zek::movies

@@ -8,6 +8,7 @@
 #include "plugin/logic/favourites.h"
 #include "plugin/title_globals.h"
 #include "python/class.h"
+#include "python/interpreter.h"
 #include "system/errors.h"
 #include "system/file_system.h"
 #include "system/replace_file.h"
@@ -124,10 +125,12 @@ void ZIDurirMoiveInfo::openSimilar() {
 
 void ZIDurirMoiveInfo::openBackdrop() {
   const std::string file = pictureFile(kBackdropFile);
-  sys::attempt([&] {
-    createTempdir();
-    sys::removeTree(file);  // it may be another title's by now
-    if (!title().backdrop.empty()) sys::replaceFile(file, title().backdrop);
+  createTempdir();
+  py::unlocked([&, &backdrop = title().backdrop] {
+    sys::attempt([&] {
+      sys::removeTree(file);  // it may be another title's by now
+      if (!backdrop.empty()) sys::replaceFile(file, backdrop);
+    });
   });
   session->open("ZIDurirMainBackdrop", file);
 }

@@ -153,7 +153,7 @@ void ZIDurirMoiveInfo::showBackdrop(MovieDatabase& database, PictureBudget& pict
   const std::string file = pictureFile(kBackdropFile);
   database.downloadPicture("w1280", path.get<std::string>(), file);
   mBackdrop->setPicture(loadResized(file, sys::kFullHd, pictures));
-  title().backdrop = sys::readFile(file);
+  title().backdrop = py::unlocked([&] { return sys::readFile(file); });
 }
 
 }  // namespace zek::movies

@@ -93,7 +93,7 @@ sys::HttpRequest MovieDatabase::request(const std::string& url) const {
 }
 
 host::Picture loadDownloaded(const std::string& file) {
-  sys::readPictureHeader(file);
+  py::unlocked([&] { sys::readPictureHeader(file); });
   return host::Picture::require(file, host::Picture::Cache::bypass);
 }
 
