@@ -1,9 +1,11 @@
 #include "host/player_screen.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "python/class.h"
+#include "python/error.h"
 #include "system/errors.h"
 
 namespace zek::host {
@@ -53,17 +55,24 @@ void openPlayer(const Session& session, const char* player, const py::Object& se
   session.openWithCallback(closed, player, service);
 }
 
-RefusablePlayer refusablePlayer(const py::Object& player, Refused refused) {
+RefusablePlayer refusablePlayer(const py::Object& player, Refused refused,
+                                std::function<void()> lacking) {
   // The constructor runs within the call of open.
   const auto refusal = std::make_shared<std::optional<std::string>>();
+  const auto lacksPart = std::make_shared<bool>(false);
   const py::Object init = py::makeFunction(
       {"__init__", {"self", "session"}, py::OtherKeywords::collected, true},
-      [player, refusal](py::Values values) {
+      [player, refusal, lacksPart](py::Values values) {
         const py::Object& self = values[0];
         const py::Object arguments = py::Object::list({self, values[1]});
         arguments.call("extend", values[2]);
         *refusal = sys::failureOf([&] {
-          player.attr("__init__").applyUnpacked(py::builtin("tuple")(arguments), values[3]);
+          try {
+            player.attr("__init__").applyUnpacked(py::builtin("tuple")(arguments), values[3]);
+          } catch (const py::Error& error) {
+            *lacksPart = error.is("ImportError");
+            throw;
+          }
         });
         if (*refusal) PlayerScreen(self).becomeRefused(Session(values[1]), **refusal);
         return py::Object();
@@ -79,8 +88,14 @@ RefusablePlayer refusablePlayer(const py::Object& player, Refused refused) {
 
   const py::Object closed =
       py::makeFunction({"playerClosed", {}, py::OtherKeywords::collected, true},
-                       [refused = std::move(refused), refusal](py::Values /*result*/) {
-                         if (*refusal) refused(**refusal);
+                       [refused = std::move(refused), lacking = std::move(lacking), refusal,
+                        lacksPart](py::Values /*result*/) {
+                         if (!*refusal) return py::Object();
+                         if (*lacksPart && lacking) {
+                           lacking();
+                         } else {
+                           refused(**refusal);
+                         }
                          return py::Object();
                        });
   return {guarded, closed, refusal};

@@ -48,22 +48,30 @@ void openPlayer(const Session& session, const char* player, const py::Object& se
                 Refused refused);
 
 // Another's player class, in a subclass of the same name whose constructor never raises: a
-// refused one becomes a plain screen, as ours do, and `closed` hands its reason to `refused`.
+// refused one becomes a plain screen, as ours do, and `closed` hands its reason to `refused`. If
+// `lacking` is given, it runs in place of `refused` for a player that raised ImportError: a part
+// of it is missing, as if it were not installed.
 struct RefusablePlayer {
   py::Object type;
   py::Object closed;                                    // the result callback for the session
   std::shared_ptr<std::optional<std::string>> refusal;  // set within the call of open
 };
-RefusablePlayer refusablePlayer(const py::Object& player, Refused refused);
+RefusablePlayer refusablePlayer(const py::Object& player, Refused refused,
+                                std::function<void()> lacking = {});
+
+// Opens a guarded player with these arguments. Gives the screen, or None if the host refused it.
+template <class... Arguments>
+py::Object openGuarded(const Session& session, const RefusablePlayer& guarded,
+                       const Arguments&... arguments) {
+  const py::Object screen = session.openWithCallback(guarded.closed, guarded.type, arguments...);
+  return *guarded.refusal ? py::Object() : screen;
+}
 
 // Opens another's player class, which the host may refuse as it does ours, with these arguments.
-// Gives the screen, or None if the host refused it.
 template <class... Arguments>
 py::Object openRefusable(const Session& session, const py::Object& player, Refused refused,
                          const Arguments&... arguments) {
-  const RefusablePlayer guarded = refusablePlayer(player, std::move(refused));
-  const py::Object screen = session.openWithCallback(guarded.closed, guarded.type, arguments...);
-  return *guarded.refusal ? py::Object() : screen;
+  return openGuarded(session, refusablePlayer(player, std::move(refused)), arguments...);
 }
 
 }  // namespace zek::host

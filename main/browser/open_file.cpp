@@ -106,13 +106,18 @@ void ZEKmain::playMovie(const std::string& file) {
     return showError(*failure);
   }
   const bool playing = py::runsWithout("ImportError", [&] {
-    const py::Object player = host::importMakersPlayer();
-    // Another's player may raise as it is made, which would leave the session stuck.
-    host::openRefusable(
-        *session, player,
-        [self = *this](const std::string& reason) mutable { self.showError(reason); }, path, title,
-        movieServiceType(sys::extensionOf(path)), "", "", "", "", py::global(kSubtitleFolderGlobal),
-        settingOr(true, "usePTN"));
+    // Another's player may raise as it is made, which would leave the session stuck. One that
+    // lacks a part of its own counts as missing: the media player plays the film instead.
+    const host::RefusablePlayer player = host::refusablePlayer(
+        host::importMakersPlayer(),
+        [self = *this](const std::string& reason) mutable { self.showError(reason); },
+        [self = *this, path, title]() mutable {
+          if (const auto failure = sys::failureOf([&] { self.addFile(path, true, title); })) {
+            self.showError(*failure);
+          }
+        });
+    host::openGuarded(*session, player, path, title, movieServiceType(sys::extensionOf(path)), "",
+                      "", "", "", py::global(kSubtitleFolderGlobal), settingOr(true, "usePTN"));
   });
   if (!playing) addFile(path, /*doPlay=*/true, title);
 }

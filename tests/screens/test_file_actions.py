@@ -294,17 +294,26 @@ def test_a_movie_that_can_get_no_link_gives_a_notice(files):
     assert files.message[0] == "Error" and "Permission denied: '/tmp/.zek-" in files.message[1]
 
 
-def test_a_makers_player_that_fails_as_it_is_made_gives_a_notice(files, monkeypatch):
+@pytest.mark.parametrize("error", [RuntimeError, ImportError])
+def test_a_makers_player_that_fails_as_it_is_made(files, monkeypatch, error):
+    """A player that lacks a part of its own counts as missing; any other failure is told."""
     import Tools.VOVizarar.vovizarar as makers
 
     class Refusing(makers.VOVizarar):
         def __init__(self, *_args, **_kwargs):
-            raise RuntimeError("no decoder")
+            raise error("no decoder")
     monkeypatch.setattr(makers, "VOVizarar", Refusing)
-    assert open_file(files, "Film.mkv") is files.screen
+    open_file(files, "Film.mkv")
     files.receiver.wait(1)
-    assert files.message == ("Error", "no decoder")
-    files.press("ok")
+    if error is ImportError:
+        player = files.receiver.screen
+        assert (name_of(player), player.playlist, files.message) == ("MediaPlayer", [player.playing], None)
+        assert (player.playing.type, player.playing.path, player.playing.name) == (4097, f"{HDD}/Film.mkv", "Film.mkv")
+        files.press("exit")
+    else:
+        assert files.message == ("Error", "no decoder")
+        files.press("ok")
+    assert files.receiver.screen is files.screen
     assert name_of(open_file(files, "a.txt")) == "ZEKPreviewTextFile"  # the session goes on
 
 
