@@ -5,8 +5,8 @@
 
 namespace zek::files {
 
-std::string runCommand(const std::string& commandLine) {
-  const sys::ProcessResult result = py::unlocked([&] { return sys::runShell(commandLine); });
+std::string runCommand(const std::string& commandLine, std::size_t kept) {
+  const sys::ProcessResult result = py::unlocked([&] { return sys::runShell(commandLine, kept); });
   if (result.succeeded) return result.output;
   py::print("Error: failed to execute command: " + commandLine);
   py::print(py::builtin("repr")(py::Object::bytes(result.errors)).str());

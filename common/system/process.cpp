@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -83,15 +84,16 @@ class Spawner {
   posix_spawnattr_t attributes_{};
 };
 
-// Reads both pipes at once, so that neither can fill up and stall the child.
-void collect(File& output, File& errors, ProcessResult& result) {
+// Reads both pipes at once, so that neither can fill up and stall the child. What goes beyond
+// `kept` is read all the same, and dropped.
+void collect(File& output, File& errors, std::size_t kept, ProcessResult& result) {
   std::array<pollfd, 2> waiting{
       {{output.descriptor(), POLLIN, 0}, {errors.descriptor(), POLLIN, 0}}};
-  const auto take = [](pollfd& entry, File& pipe, std::string& text) {
+  const auto take = [kept](pollfd& entry, File& pipe, std::string& text) {
     if (entry.revents == 0) return;
     std::array<char, 4096> buffer{};
     const std::size_t size = pipe.readSome(buffer);
-    text.append(buffer.data(), size);
+    text.append(buffer.data(), std::min(size, kept - text.size()));
     if (size == 0) entry.fd = -1;
   };
   while (waiting[0].fd >= 0 || waiting[1].fd >= 0) {
@@ -114,7 +116,7 @@ bool endsWell(pid_t child) {
 
 }  // namespace
 
-ProcessResult runProgram(const std::vector<std::string>& arguments) {
+ProcessResult runProgram(const std::vector<std::string>& arguments, std::size_t kept) {
   Pipe output = makePipe();
   Pipe errors = makePipe();
   Spawner spawner;
@@ -126,7 +128,7 @@ ProcessResult runProgram(const std::vector<std::string>& arguments) {
   try {
     output.writer.close();
     errors.writer.close();
-    collect(output.reader, errors.reader, result);
+    collect(output.reader, errors.reader, kept, result);
   } catch (...) {
     ::kill(child, SIGKILL);
     endsWell(child);
@@ -136,8 +138,8 @@ ProcessResult runProgram(const std::vector<std::string>& arguments) {
   return result;
 }
 
-ProcessResult runShell(const std::string& commandLine) {
-  return runProgram({"/bin/sh", "-c", commandLine});
+ProcessResult runShell(const std::string& commandLine, std::size_t kept) {
+  return runProgram({"/bin/sh", "-c", commandLine}, kept);
 }
 
 std::string shellWord(std::string_view text) {

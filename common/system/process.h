@@ -12,10 +12,12 @@ struct ProcessResult {
   std::string errors;
 };
 
-// Runs a program from the search path to its end. Throws when it cannot be started.
-ProcessResult runProgram(const std::vector<std::string>& arguments);
+// Runs a program from the search path to its end. Throws when it cannot be started. Of each of
+// its streams, the first `kept` bytes are kept.
+ProcessResult runProgram(const std::vector<std::string>& arguments,
+                         std::size_t kept = std::string::npos);
 
-ProcessResult runShell(const std::string& commandLine);
+ProcessResult runShell(const std::string& commandLine, std::size_t kept = std::string::npos);
 
 // The text as one word of a shell command line, whatever it holds. The line is valid UTF-8 if
 // the rest of it is.

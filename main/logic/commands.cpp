@@ -102,4 +102,12 @@ std::string mediaInfoCommand(const std::string& media, const std::string& output
   return std::string(kMediaInfoProgram) + " " + shellWord(media) + outputOption;
 }
 
+std::string boundedReport(std::string report, std::size_t largest, const std::string& cutNote) {
+  if (report.size() <= largest) return report;
+  // Cut after a line end: a character is never cut in two, and the note begins a line.
+  const std::size_t lineEnd = largest == 0 ? std::string::npos : report.rfind('\n', largest - 1);
+  report.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+  return report + cutNote + "\n";
+}
+
 }  // namespace zek::files

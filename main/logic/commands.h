@@ -1,6 +1,7 @@
 // The shell command lines of the file manager. Every path and text in them is one quoted word.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,5 +39,13 @@ std::vector<PlainName> plainVolumeNames(const std::string& archiveName,
 std::string reportFolder(const std::string& media);
 
 std::string mediaInfoCommand(const std::string& media, const std::string& outputOption);
+
+// A report is shown whole up to this size. The tool writes a tag of any size into it, and a
+// receiver has no memory to spare for that.
+constexpr std::size_t kLargestReport = std::size_t{1} << 20U;
+
+// The report whole if it has at most `largest` bytes; else its lines within that many bytes,
+// then `cutNote` as a line of its own.
+std::string boundedReport(std::string report, std::size_t largest, const std::string& cutNote);
 
 }  // namespace zek::files

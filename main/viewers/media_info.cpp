@@ -21,6 +21,8 @@ std::string waitingText() {
          "...\n" + tr("Please be patient") + "...";
 }
 
+std::string cutNote() { return tr("The report is cut here: it is longer than 1 MiB."); }
+
 class ZEKMediaInfo : public host::Screen {
  public:
   using Screen::Screen;
@@ -72,7 +74,11 @@ class ZEKMediaInfo : public host::Screen {
     if (isClosed()) return;
     const std::string command = mediaInfoCommand(media, option);
     std::string text;
-    if (const auto failure = sys::failureOf([&] { text = runCommand(command); })) text = *failure;
+    if (const auto failure =
+            sys::failureOf([&] { text = runCommand(command, kLargestReport + 1); })) {
+      text = *failure;
+    }
+    text = boundedReport(std::move(text), kLargestReport, cutNote());
     post([self = *this, text = sys::replaced(text, "\t\t  :", "::")]() mutable {
       self.show(text, tr("To .HTML"), tr("To .XML"), tr("To .TXT"));
     });

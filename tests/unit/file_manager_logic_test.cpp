@@ -110,6 +110,20 @@ TEST(Commands, SendTheReportOnAStreamToTmp) {
   EXPECT_EQ(reportFolder("https://host/a/b.mp4"), "/tmp");
 }
 
+TEST(Commands, CutALongReportAfterALineEnd) {
+  const std::vector<std::tuple<std::string, std::size_t, std::string>> cases{
+      {"a\nb\n", 4, "a\nb\n"},             // whole
+      {"a\nb\nc", 5, "a\nb\nc"},           // whole, without a last line end
+      {"a\nb\ncd\n", 6, "a\nb\n(cut)\n"},  // the last line that fits whole ends it
+      {"a\nb\n", 3, "a\n(cut)\n"},
+      {"\"\"\"\"\n", 3, "(cut)\n"},  // no line end within the bound
+      {"a\n", 0, "(cut)\n"},
+  };
+  for (const auto& [report, largest, shown] : cases) {
+    EXPECT_EQ(boundedReport(report, largest, "(cut)"), shown) << report << " in " << largest;
+  }
+}
+
 TEST(Commands, GivePlainNamesToARarArchiveAndItsOtherVolumes) {
   const auto plain = [](const std::string& archive, const std::vector<std::string>& folder) {
     std::vector<std::pair<std::string, std::string>> pairs;
