@@ -7,6 +7,7 @@
 #include "main/logic/commands.h"
 #include "main/logic/encoding.h"
 #include "main/logic/size_text.h"
+#include "main/viewers/text_file.h"
 #include "python/error.h"
 #include "system/errors.h"
 #include "system/path.h"
@@ -15,8 +16,10 @@
 namespace zek::files {
 namespace {
 
-// The viewer reads a file whole, on the event loop.
+// The viewer reads a file whole, on the event loop. Whatever its size, a text whose lines would
+// take more memory than this is opened only after the same question.
 constexpr std::uint64_t kLargestUnaskedText = std::uint64_t{20} << 20U;
+constexpr std::uint64_t kMostMemoryUnasked = std::uint64_t{256} << 20U;
 
 // The folder in which the maker's player looks for subtitles, or the empty text.
 constexpr const char* kSubtitleFolderGlobal = "SUBTILE_FOR_PLAYER";
@@ -66,8 +69,7 @@ void ZEKmain::onFileAction() {
          host::openPlayer(*self.session, "TubePlayer", musicReference(path),
                           [self](const std::string& reason) mutable { self.showError(reason); });
        }},
-      {"EXTENSIONS_TEXT",
-       [](ZEKmain& self, Path path) { self.session->open("ZEKPreviewTextFile", path); }},
+      {"EXTENSIONS_TEXT", [](ZEKmain& self, Path path) { self.openText(path, false); }},
       {"EXTENSIONS_PICTURE",
        [](ZEKmain& self, Path path) { self.session->open("ZEKPreviewImageFile", path); }},
       {"EXTENSIONS_IPK",
@@ -156,16 +158,23 @@ void ZEKmain::openAsText() {
     requireNoJob();
     return;
   }
-  filename_to_open_as_text = *path;
-  const std::uint64_t size = py::unlocked(
-      [&] { return sys::resultOr<std::uint64_t>(0, [&] { return sys::fileSize(*path); }); });
-  if (size > kLargestUnaskedText) {
+  openText(*path, /*askAboveSize=*/true);
+}
+
+void ZEKmain::openText(const std::string& path, bool askAboveSize) {
+  filename_to_open_as_text = path;
+  const auto [size, costly] = py::unlocked([&] {
+    const auto bytes = sys::resultOr<std::uint64_t>(0, [&] { return sys::fileSize(path); });
+    const bool large = askAboveSize && bytes > kLargestUnaskedText;
+    return std::pair(bytes, large || costsMoreThan(path, kMostMemoryUnasked));
+  });
+  if (costly) {
     return askToConfirm("prevelik_file", tr("Confirm"),
                         tr("This file is to big") + ": " + humanSize(static_cast<double>(size)) +
                             ". " + tr("Are you sure? Your box may be blocked for a while"),
                         host::icon::kError);
   }
-  session->open("ZEKPreviewTextFile", *path);
+  session->open("ZEKPreviewTextFile", path);
 }
 
 void ZEKmain::openLargeText() {

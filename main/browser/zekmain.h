@@ -151,6 +151,9 @@ class ZEKmain : public DialogScreen {
   // open_file.cpp
   void playMovie(const std::string& file);
   void openAsText();
+  // After a question where the text would cost the editor too much memory, or, if so asked, where
+  // it is larger than the editor takes unasked.
+  void openText(const std::string& path, bool askAboveSize);
   void openLargeText();
   void runScript();
 

@@ -4,10 +4,12 @@
 #include <uchardet.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
 #include "main/logic/encoding.h"
+#include "main/logic/text_cost.h"
 #include "python/error.h"
 #include "python/function.h"
 #include "python/interpreter.h"
@@ -134,6 +136,22 @@ Seen writeLines(const std::string& path, const py::Object& lines) {
   return py::unlocked([&] {
     sys::replaceOrOverwriteFile(path, content);
     return stampOf(path);
+  });
+}
+
+bool costsMoreThan(const std::string& path, std::uint64_t largest) {
+  return sys::resultOr(false, [&] {
+    sys::File file = sys::File::openRegular(path);
+    if (static_cast<std::uint64_t>(file.status().st_size) > largest / TextCost::leastPerByte()) {
+      return true;
+    }
+    TextCost cost;
+    std::array<char, 65536> block{};
+    while (const std::size_t size = file.readSome(block)) {
+      cost.add(std::string_view(block.data(), size));
+      if (cost.bound() > largest) return true;
+    }
+    return false;
   });
 }
 

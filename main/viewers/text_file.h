@@ -28,6 +28,11 @@ void readLines(const std::string& path, const py::Object& lines, Seen& seen);
 // is as it was.
 Seen writeLines(const std::string& path, const py::Object& lines);
 
+// Whether opening the file may raise the editor's peak of memory by more than `largest` bytes. It
+// reads no more than it needs to tell. A file that cannot be read costs nothing: the editor shows
+// it empty.
+bool costsMoreThan(const std::string& path, std::uint64_t largest);
+
 // Copies the file to its name with ".bak" appended.
 void backUp(const std::string& path);
 

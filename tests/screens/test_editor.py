@@ -1,7 +1,9 @@
+import json
 import os
+import subprocess
 
 import pytest
-from support import HDD, USB, fill_disk, write
+from support import HDD, MANAGER, USB, fill_disk, write
 
 CROATIAN = "Čuvar svjetionika živi sam na hridi, a školjke i ribe šalje brodom u grad.\nĐaci će doći ljeti.\n" * 5
 
@@ -220,3 +222,50 @@ def test_a_failed_edit_is_reported(files, console):
     files.receiver.type("new")
     assert files.message == ("Error", "list assignment index out of range")
     assert "FileManager-ZEK --main--ZEKPreviewTextFile--editLineReturn: list assignment" in console.text
+
+
+QUESTION = "This file is to big: {}. Are you sure? Your box may be blocked for a while"
+
+
+@pytest.mark.parametrize("content, how, shown", [
+    (b"a\n" * ((10 << 20) - 1), "open_as_text", "20.0 MiB"), (b"a\n" * ((10 << 20) - 1), "ok", "20.0 MiB"),
+    (b"a\r" * (5 << 20), "ok", "10.0 MiB"), (("\u00e9" * 99 + "\n").encode("latin-1") * (400 << 10), "ok", "39.1 MiB"),
+    (("\U0001f600" + "x" * (40 << 20)).encode(), "ok", "40.0 MiB"),
+], ids=["short lines as text", "short lines", "short lines of a Mac", "Latin-1", "one long line"])
+def test_a_text_that_would_take_too_much_memory_is_opened_only_after_a_question(files, content, how, shown):
+    write(HDD / "a.txt", content)
+    files.open("a.txt")
+    files.choose("open_as_text") if how == "open_as_text" else files.press("ok")
+    assert files.message == ("Confirm", QUESTION.format(shown))
+
+
+# In a process of its own, whose peak of memory the opening alone raises.
+OPENING = f"""
+import json
+from simulator import Receiver
+receiver = Receiver()
+from {MANAGER} import main
+from Components.config import config
+config.plugins.devozorozavizi.LeftPath.value = "/media/hdd/"
+def kibibytes(field):
+    with open("/proc/self/status") as lines:
+        return next(int(line.split()[1]) for line in lines if line.startswith(field))
+before = kibibytes("VmRSS")
+with open("/proc/self/clear_refs", "w") as peak:
+    peak.write("5")
+receiver.session.open(main.ZEKmain)
+receiver.press("down", "ok")
+print(json.dumps([kibibytes("VmHWM") - before, len(receiver.screen.list)]))
+"""
+
+
+@pytest.mark.skipif(os.environ.get("ZEK_BUILD", "release") != "release", reason="the sanitizer or emulator counts too")
+@pytest.mark.parametrize("line, count", [
+    (b"a\n", 3_800_000), ("\u00e9\n".encode("latin-1"), 2_300_000), (("\U0001f600" + "x" * 29_000_000).encode(), 1)],
+    ids=["short lines", "short lines of Latin-1", "one long line"])
+def test_a_text_that_opens_without_a_question_takes_at_most_256_mib(receiver, line, count):
+    """The texts that cost the most for their size, each about as large as opens without a question."""
+    write(HDD / "a.txt", line * count)
+    rise, listed = json.loads(subprocess.check_output(["python", "-c", OPENING], text=True, timeout=120).splitlines()[-1])
+    print(f"{rise / 1024:.1f} MiB")
+    assert listed == count and rise <= 256 << 10

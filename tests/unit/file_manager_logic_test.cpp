@@ -10,6 +10,7 @@
 #include "main/logic/menus.h"
 #include "main/logic/path_label.h"
 #include "main/logic/size_text.h"
+#include "main/logic/text_cost.h"
 #include "system/text.h"
 
 namespace zek::files {
@@ -122,6 +123,22 @@ TEST(Commands, CutALongReportAfterALineEnd) {
   for (const auto& [report, largest, shown] : cases) {
     EXPECT_EQ(boundedReport(report, largest, "(cut)"), shown) << report << " in " << largest;
   }
+}
+
+TEST(TextCost, CountsEachKindOfLineEndOnceInPiecesOfAnySize) {
+  const auto bound = [](std::initializer_list<std::string_view> pieces) {
+    TextCost cost;
+    for (const std::string_view piece : pieces) cost.add(piece);
+    return cost.bound();
+  };
+  // Each text has as many bytes and lines as "ab\nc\nd".
+  const std::uint64_t same = bound({"ab\nc\nd"});
+  for (const auto& pieces : std::vector<std::initializer_list<std::string_view>>{
+           {"a\r\nc\nd"}, {"a\r", "\nc\rd"}, {"a", "b", "\n", "c\n", "d"}, {"", "ab\nc\nd", ""}}) {
+    EXPECT_EQ(bound(pieces), same);
+  }
+  EXPECT_GT(bound({"a\r\rc\nd"}), same);
+  EXPECT_GT(bound({"\xc3\xa9\nc\nd"}), same);  // a letter beyond ASCII may widen its line
 }
 
 TEST(Commands, GivePlainNamesToARarArchiveAndItsOtherVolumes) {
