@@ -2,6 +2,8 @@
 #include "python/module.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "gt/page.h"
 #include "host/host.h"
@@ -115,14 +117,22 @@ std::optional<Object> fetchAnswer(sys::HttpClient& http, const std::string& addr
   return unescape(escaped);
 }
 
-Object translateWhole(const Object& text, const Languages& languages) {
-  const auto address = addressFor(text, languages);
-  if (!address) return text;
+// Asks for each address in turn over the connections of one client, and joins the answers by a
+// blank. Whatever fails, even the client, gives the text back; so does a page without an answer.
+Object answersOr(const Object& text, const std::vector<std::string>& addresses) {
   return sys::resultOr(text, [&] {
     sys::HttpClient http;
     Allowance left;
-    return fetchAnswer(http, *address, left).value();
+    const Object answers = Object::list({});
+    for (const std::string& address : addresses)
+      answers.append(fetchAnswer(http, address, left).value());
+    return Object(" ").call("join", answers);
   });
+}
+
+Object translateWhole(const Object& text, const Languages& languages) {
+  const auto address = addressFor(text, languages);
+  return address ? answersOr(text, {*address}) : text;
 }
 
 Object translateInHalves(const Object& text, const Languages& languages) {
@@ -130,13 +140,11 @@ Object translateInHalves(const Object& text, const Languages& languages) {
   const std::size_t middle = (text.size() + 1) / 2;
   const Object head = text.item(slice(0, middle));
   const Object tail = text.item(slice(middle, Object()));
-  sys::HttpClient http;  // both halves go over its connection
-  return sys::resultOr(text, [&] {
-    Allowance left;
-    const auto first = fetchAnswer(http, addressFor(head, languages).value(), left);
-    const auto second = fetchAnswer(http, addressFor(tail, languages).value(), left);
-    return Object(" ").call("join", Object::tuple({first.value(), second.value()}));
+  // Quoting a half belongs to its request: what it throws gives the text back as well.
+  const auto addresses = sys::resultOr<std::vector<std::string>>({}, [&] {
+    return std::vector{addressFor(head, languages).value(), addressFor(tail, languages).value()};
   });
+  return addresses.empty() ? text : answersOr(text, addresses);
 }
 
 // What cannot be translated, for whatever reason, comes back as it is.
