@@ -67,8 +67,14 @@ sys::HttpRequest requestFor(const std::string& address, std::size_t largestAnswe
 // The page in UTF-8, decoded as it says.
 std::string pageText(const sys::HttpResponse& response, std::size_t largest) {
   std::string charset = charsetOf(response.contentType, response.body);
-  // As bytes.decode sees it: an unknown name, or a codec that makes no text, names no charset.
-  // It takes no notice of the name for no bytes.
+  if (charset == kRefused) return response.body.empty() ? "" : "\uFFFD";
+  if (charset == kUserDefined) {
+    auto text = userDefinedText(response.body, largest);
+    if (!text) throw sys::HttpError("the answer is too large");
+    return *std::move(text);
+  }
+  // A codec that this interpreter lacks, as a receiver's may, leaves UTF-8. It takes no notice of
+  // the name for no bytes.
   if (!py::runsWithout("LookupError",
                        [&] { Object::bytes("a").call("decode", charset, "replace"); })) {
     charset = "utf-8";

@@ -38,12 +38,18 @@ def test_half_a_translation_is_none(receiver, core, monkeypatch):
     assert core.translate(text) is text
 
 
+def in_charset(text, charset, label=None):
+    return Reply(PAGE.format(text).encode(charset), headers={"Content-Type": f"text/html; charset={label or charset}"})
+
+
 @pytest.mark.parametrize("answer, result", [
-    (Reply(PAGE.format("čaj").encode("cp1250"), headers={"Content-Type": "text/html; charset=windows-1250"}), "čaj"),
-    (Reply(PAGE.format("čaj").encode(), headers={"Content-Type": "text/html; charset=unheard-of"}), "čaj"),
+    (in_charset("čaj", "windows-1250"), "čaj"), (in_charset("čaj", "iso-8859-2"), "čaj"),
+    (in_charset("čaj", "utf-8", "unheard-of"), "čaj"), (in_charset("čaj" * 99, "utf-8", "punycode"), "čaj" * 99),
+    (in_charset("čaj", "utf-8", "rot13"), "čaj"), (in_charset("dobra", "iso-2022-kr"), "tea"),
     (PAGE.format(""), ""), (PAGE.format("čaj").ljust(LARGEST - 1), "čaj"), (PAGE.format("čaj").ljust(LARGEST), "tea"),
     (PAGE.format("😀" + "a" * (LONGEST - 1)), "😀" + "a" * (LONGEST - 1)), (PAGE.format("a" * (LONGEST + 1)), "tea"),
-], ids=["declared", "unknown", "empty", "largest", "too large", "longest answer", "too long"])
+], ids=["declared", "iso-8859-2", "unknown", "punycode", "no text codec", "refused", "empty", "largest", "too large",
+        "longest answer", "too long"])
 def test_the_page_is_read_as_it_says(receiver, core, answer, result):
     receiver.web.answers["/m"] = answer
     assert core.translate("tea") == result

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "gt/page.h"
@@ -17,11 +18,25 @@ TEST(Page, YieldsTheFirstAnswerUntrimmed) {
   for (const auto& [page, answer] : cases) EXPECT_EQ(answerIn(page), answer) << page;
 }
 
-TEST(Page, HasTheCharacterSetThatItDeclares) {
-  const char* page = R"(<meta charset="KOI8-R"/>)";
-  EXPECT_EQ(charsetOf("text/html; Charset=Windows-1250; x=y", page), "windows-1250");
-  EXPECT_EQ(charsetOf("text/html", page), "koi8-r");
-  EXPECT_EQ(charsetOf("text/html; charset=", ""), "utf-8");
+TEST(Page, HasTheEncodingThatItDeclaresIfTheWebKnowsIt) {
+  const std::string koi8 = R"(<meta charset="KOI8-R"/>)";
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+      {"text/html; Charset=Windows-1250; x=y", koi8, "cp1250"},
+      {"text/html", koi8, "koi8-r"},
+      {"text/html; charset=", "", "utf-8"},
+      {"text/html; charset=\tISO_8859-2:1987 ", "", "iso8859-2"},
+      {"text/html; charset=latin1", "", "cp1252"},  // as browsers read it
+      {"text/html; charset=iso-2022-kr", koi8, std::string(kRefused)},
+      {"text/html; charset=punycode", "", "utf-8"},
+      {"text/html; charset=punycode", koi8, "koi8-r"},
+      {"text/html; charset=utf-7", R"(<meta charset="base64">)", "utf-8"},
+  };
+  for (const auto& [type, page, codec] : cases) EXPECT_EQ(charsetOf(type, page), codec) << type;
+}
+
+TEST(Page, KeepsTheBytesOfTheUserDefinedEncodingApart) {
+  EXPECT_EQ(userDefinedText("a\x80\xFF", 7), "a\uF780\uF7FF");
+  EXPECT_EQ(userDefinedText("a\x80\xFF", 6), std::nullopt);
 }
 
 }  // namespace
