@@ -521,15 +521,19 @@ def crossing_calls():
         "a service's path": lambda value: enigma.eServiceReference(4097, 0, value),
         "loadPNG": enigma.loadPNG,
         "loadJPG": enigma.loadJPG,
+        "the picture decoder": lambda value: enigma.ePicLoad().startDecode(value),
     }
 
 
-@pytest.mark.parametrize("name, value, error", [
+@pytest.mark.parametrize("name, value, error", [  # None where C++ takes a C string is a null pointer: a crash
+    ("loadPNG", None, HOST_FAULT), ("the picture decoder", None, HOST_FAULT),
+    ("the picture decoder", b"/media/hdd/a.png", TypeError),
     ("a service", None, ValueError), ("a service", b"4097:0:0:0:0:0:0:0:0:0:/a.ts:", TypeError),
     ("a service", 4097, TypeError), ("a service's path", None, ValueError), ("a service's path", b"/a.ts", TypeError),
     ("loadPNG", b"/media/hdd/a.png", TypeError), ("loadJPG", b"/media/hdd/a.jpg", TypeError),
 ])
 def test_a_value_that_native_code_cannot_take_is_refused_as_it_refuses_it(receiver, name, value, error):
+    error = receiver.loop.HostFault if error == HOST_FAULT else error
     with pytest.raises(error):
         crossing_calls()[name](value)
     with pytest.raises(error):
