@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,10 @@
 // clang-format on
 #include <png.h>
 
+#include <fstream>
 #include <functional>
 
+#include "system/errors.h"
 #include "system/file.h"
 #include "system/picture/jpeg.h"
 #include "system/picture/png.h"
@@ -157,6 +161,115 @@ double errorOf(const Plane& picture, Size source, bool grey) {
   return sum / (3.0 * width * height);
 }
 
+// Pictures too large to be held in a test, made row by row: the gradient in
+// flat bands of 64 rows, which encode small and fast.
+Plane bandOf(int width, int y, int height) {
+  Plane row({width, 1}, kRgbaChannels);
+  for (int x = 0; x < width; ++x) {
+    const double blue = ramp(y / 64 * 64, height);
+    std::uint8_t* sample = row.row(0) + std::ptrdiff_t{x} * kRgbaChannels;
+    for (const double value : {ramp(x / 64 * 64, width), 100.0, blue, 255.0})
+      *sample++ = static_cast<std::uint8_t>(value);
+  }
+  return row;
+}
+
+void writeLargeJpeg(const char* path, Size size, const JpegKind& kind) {
+  std::FILE* file = std::fopen(path, "wb");
+  jpeg_error_mgr errors{};
+  jpeg_compress_struct codec{};
+  codec.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&codec);
+  jpeg_stdio_dest(&codec, file);
+  codec.image_width = size.width;
+  codec.image_height = size.height;
+  codec.input_components = kRgbaChannels;
+  const bool ink = kind.colours == JCS_CMYK || kind.colours == JCS_YCCK;
+  codec.in_color_space = ink ? JCS_CMYK : JCS_EXT_RGBA;
+  jpeg_set_defaults(&codec);
+  jpeg_set_colorspace(&codec, kind.colours);
+  codec.comp_info[0].h_samp_factor = kind.across;
+  codec.comp_info[0].v_samp_factor = kind.down;
+  if (kind.progressive) jpeg_simple_progression(&codec);
+  jpeg_start_compress(&codec, TRUE);
+  Plane band = bandOf(size.width, 0, size.height);
+  for (int y = 0; y < size.height; ++y) {
+    if (y % 64 == 0) band = bandOf(size.width, y, size.height);
+    JSAMPROW row = band.row(0);
+    jpeg_write_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  std::fclose(file);
+}
+
+void writeLargePng(const char* path, Size size, bool interlaced) {
+  std::FILE* file = std::fopen(path, "wb");
+  png_structp codec = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(codec);
+  png_init_io(codec, file);
+  png_set_IHDR(codec, info, size.width, size.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(codec, 1);
+  png_write_info(codec, info);
+  for (int pass = png_set_interlace_handling(codec); pass > 0; --pass) {
+    Plane band = bandOf(size.width, 0, size.height);
+    for (int y = 0; y < size.height; ++y) {
+      if (y % 64 == 0) band = bandOf(size.width, y, size.height);
+      png_write_row(codec, band.row(0));
+    }
+  }
+  png_write_end(codec, info);
+  png_destroy_write_struct(&codec, &info);
+  std::fclose(file);
+}
+
+// What a step costs in a process of its own: the rise of the peak of memory,
+// and the failure, if it fails.
+struct Cost {
+  std::int64_t peakRise = 0;
+  std::string failure;
+};
+
+Cost costOf(const std::function<void()>& step) {
+  const auto kibibytes = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6));
+    }
+    return 0LL;
+  };
+  std::array<int, 2> pipe{};
+  if (::pipe(pipe.data()) != 0) throw std::runtime_error("no pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = kibibytes();
+    const std::string failure = failureOf(step).value_or("");
+    const std::string report = std::to_string((kibibytes() - before) * 1024) + "\n" + failure;
+    const bool sent = ::write(pipe[1], report.data(), report.size()) > 0;
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string report;
+  std::array<char, 4096> chunk{};
+  for (ssize_t count; (count = ::read(pipe[0], chunk.data(), chunk.size())) > 0;) {
+    report.append(chunk.data(), count);
+  }
+  ::close(pipe[0]);
+  ::waitpid(child, nullptr, 0);
+  const std::size_t end = report.find('\n');
+  return {std::stoll(report.substr(0, end)), report.substr(end + 1)};
+}
+
+// Under the sanitizer or an emulator, their own memory counts too.
+bool measuresMemory() {
+  const char* build = std::getenv("ZEK_BUILD");
+  return build == nullptr || build == "release"s;
+}
+
 class Pictures : public InScratchFolder {
  protected:
   static void expectResized(const std::string& path, Size from, Size size, bool grey = false,
@@ -273,7 +386,9 @@ TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
         jpeg.substr(0, jpeg.size() - 1000), cmyk.substr(0, cmyk.size() - 1000),
         png.substr(0, png.size() / 2), interlaced.substr(0, interlaced.size() - 100), damaged}) {
     write("picture.jpg", content);
-    EXPECT_ANY_THROW(resizePictureFile("picture.jpg", {225, 320}));
+    const auto failure = failureOf([] { resizePictureFile("picture.jpg", {225, 320}); });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->starts_with("cannot scale 'picture.jpg' to 225×320: ")) << *failure;
     EXPECT_EQ(readFile("picture.jpg"), content);
     EXPECT_EQ(names(), Names{"picture.jpg"});
   }
@@ -305,6 +420,99 @@ TEST_F(Pictures, AFullDiskCostsNoPicture) {
     EXPECT_EQ(readFile(name), before);
     std::filesystem::remove("filler");
   }
+}
+
+// One scaling may raise the peak of memory by 96 MiB at most, whatever the
+// file. A picture that a decoder must hold whole and that would take more is
+// refused before it is decoded, and stays as it is; real posters, an
+// interlaced PNG for a small size, and a phone's photo are scaled.
+TEST_F(Pictures, AScalingTakesAtMost96MiBWhateverThePicture) {
+  constexpr std::int64_t kMost = std::int64_t{96} << 20;
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    Size size;
+    bool scaled;
+  };
+  const std::vector<Case> cases{
+      {"progressive 4:2:0 of 8000×8000",
+       [] {
+         writeLargeJpeg("picture.jpg", {8000, 8000}, {"", JCS_YCbCr, 2, 2, true});
+       },
+       {557, 832},
+       false},
+      {"progressive CMYK of 8000×8000",
+       [] {
+         writeLargeJpeg("picture.jpg", {8000, 8000}, {"", JCS_CMYK, 1, 1, true});
+       },
+       {557, 832},
+       false},
+      {"progressive 4:4:4 poster of 2000×3000",
+       [] {
+         writeLargeJpeg("picture.jpg", {2000, 3000}, {"", JCS_YCbCr, 1, 1, true});
+       },
+       {557, 832},
+       true},
+      {"progressive CMYK of 3200×3200, just within, into PNG",
+       [] {
+         writeLargeJpeg("picture.png", {3200, 3200}, {"", JCS_CMYK, 1, 1, true});
+       },
+       {557, 832},
+       true},
+      {"baseline 4:2:0 of 16320×12240",
+       [] {
+         writeLargeJpeg("picture.jpg", {16320, 12240}, {"4:2:0"});
+       },
+       {557, 832},
+       true},
+      {"interlaced PNG of 8000×8000",
+       [] {
+         writeLargePng("picture.png", {8000, 8000}, true);
+       },
+       {557, 832},
+       true},
+      {"interlaced PNG of 5000×5000 to its full size",
+       [] {
+         writeLargePng("picture.png", {5000, 5000}, true);
+       },
+       {5000, 5000},
+       false},
+      {"interlaced PNG poster of 1000×1500",
+       [] {
+         writeLargePng("picture.png", {1000, 1500}, true);
+       },
+       {557, 832},
+       true},
+      {"PNG of 8000×8000 to its full size",
+       [] {
+         writeLargePng("picture.png", {8000, 8000}, false);
+       },
+       {8000, 8000},
+       true},
+  };
+  std::filesystem::current_path("/tmp");  // a disk with room for them
+  for (const Case& each : cases) {
+    const auto& [name, write, size, scaled] = each;
+    SCOPED_TRACE(name);
+    for (const char* file : {"picture.jpg", "picture.png"}) std::filesystem::remove(file);
+    write();
+    const std::string path = std::filesystem::exists("picture.jpg") ? "picture.jpg" : "picture.png";
+    const std::string before = readFile(path);
+    const Cost cost = costOf([&] { resizePictureFile(path, each.size); });
+    if (measuresMemory()) {
+      EXPECT_LE(cost.peakRise, kMost);
+    }
+    if (scaled) {
+      EXPECT_EQ(cost.failure, "");
+      EXPECT_EQ(readPictureHeader(path).size, size);
+    } else {
+      EXPECT_TRUE(cost.failure.starts_with("cannot scale '" + path + "'")) << cost.failure;
+      EXPECT_TRUE(cost.failure.ends_with("that scaling within 96 MiB leaves for it"))
+          << cost.failure;
+      EXPECT_EQ(readFile(path), before);
+    }
+  }
+  for (const char* each : {"picture.jpg", "picture.png"}) std::filesystem::remove(each);
 }
 
 // The header alone tells the size, and what decoding the picture takes.

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 // clang-format off: these two need <cstdio> first, and each other in this order.
@@ -12,52 +11,50 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "system/picture/budget.h"
+#include "system/picture/error_trap.h"
 #include "system/picture/scaler.h"
 #include "system/picture/stream.h"
-#include "system/picture_header.h"
 
 namespace zek::sys {
 namespace {
 
 constexpr int kQuality = 75;
 
-// Turns libjpeg's errors into exceptions. They travel by longjmp, because a C library on ARM
-// has no unwind tables.
-class ErrorTrap {
+template <class Codec>
+ErrorTrap& trapOf(Codec codec) {
+  return *static_cast<ErrorTrap*>(codec->client_data);
+}
+
+[[noreturn]] void fail(j_common_ptr codec) {
+  std::array<char, JMSG_LENGTH_MAX> message{};
+  codec->err->format_message(codec, message.data());
+  trapOf(codec).escape(message.data());
+}
+
+// libjpeg only warns of a damaged picture, and fills the rest with grey.
+void warn(j_common_ptr codec, int level) {
+  const int code = codec->err->msg_code;
+  const bool harmless = code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR ||
+                        code == JWRN_ADOBE_XFORM || code == JWRN_NOT_SEQUENTIAL;
+  if (level < 0 && !harmless) fail(codec);
+}
+
+// Where libjpeg's errors, and its warnings of damage, leave a codec.
+class JpegTrap : public ErrorTrap {
  public:
+  JpegTrap() : ErrorTrap("libjpeg") {}
+
   template <class Codec>
   void attach(Codec& codec) {
     codec.err = jpeg_std_error(&manager_);
-    codec.client_data = this;
-    manager_.error_exit = &ErrorTrap::fail;
-    manager_.emit_message = &ErrorTrap::warn;
-  }
-
-  // The step must have no local with a destructor.
-  template <class Step>
-  void run(const Step& step) {
-    if (setjmp(escape_) != 0) throw std::runtime_error(message_.data());
-    step();
+    codec.client_data = static_cast<ErrorTrap*>(this);
+    manager_.error_exit = &fail;
+    manager_.emit_message = &warn;
   }
 
  private:
-  [[noreturn]] static void fail(j_common_ptr codec) {
-    auto& self = *static_cast<ErrorTrap*>(codec->client_data);
-    codec->err->format_message(codec, self.message_.data());
-    std::longjmp(self.escape_, 1);
-  }
-
-  // libjpeg only warns of a damaged picture, and fills the rest with grey.
-  static void warn(j_common_ptr codec, int level) {
-    const int code = codec->err->msg_code;
-    const bool harmless = code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR ||
-                          code == JWRN_ADOBE_XFORM || code == JWRN_NOT_SEQUENTIAL;
-    if (level < 0 && !harmless) fail(codec);
-  }
-
   jpeg_error_mgr manager_{};
-  std::jmp_buf escape_{};
-  std::array<char, JMSG_LENGTH_MAX> message_{};
 };
 
 // Reads a file for libjpeg. Its own reader has so small a buffer that the fast path of the entropy
@@ -75,8 +72,9 @@ class Source : public jpeg_source_mgr {
   static boolean fill(j_decompress_ptr codec) {
     auto& self = *static_cast<Source*>(codec->src);
     self.next_input_byte = reinterpret_cast<const JOCTET*>(self.buffer_.data());
-    self.bytes_in_buffer =
-        resultOr<std::size_t>(0, [&] { return self.file_.readSome(self.buffer_); });
+    self.bytes_in_buffer = 0;
+    // A read error is told as what it is, not as the end of the file.
+    trapOf(codec).guard([&] { self.bytes_in_buffer = self.file_.readSome(self.buffer_); });
     if (self.bytes_in_buffer == 0) ERREXIT(codec, JERR_INPUT_EOF);
     return TRUE;
   }
@@ -99,8 +97,8 @@ class Source : public jpeg_source_mgr {
 // The rows of each plane that belong to one strip of blocks, in the form that libjpeg takes.
 class Strip {
  public:
-  void select(std::size_t index, const Plane& plane, int height) {
-    for (int y = 0; y < height; ++y) rows_.at(index).at(y) = plane.row(y);
+  void select(std::size_t index, RowSpan rows, int height) {
+    for (int y = 0; y < height; ++y) rows_.at(index).at(y) = rows.row(y);
     planes_.at(index) = rows_.at(index).data();
   }
   JSAMPIMAGE image() { return planes_.data(); }
@@ -120,14 +118,11 @@ Size sizeOf(JDIMENSION width, JDIMENSION height) {
   return {static_cast<int>(width), static_cast<int>(height)};
 }
 
-// The decoder's reduction is a box filter. With half as many pixels again as are wanted, the
-// Lanczos filter that follows still decides how the result looks.
+// The decoder's reduction is a box filter, which leaves the look of the result to the Lanczos
+// filter that follows as long as ample detail is left.
 unsigned reduction(Size size, Size wanted) {
   for (const int divisor : {8, 4, 2}) {
-    if (size.width / divisor >= wanted.width + wanted.width / 2 &&
-        size.height / divisor >= wanted.height + wanted.height / 2) {
-      return divisor;
-    }
+    if (hasAmpleDetail({size.width / divisor, size.height / divisor}, wanted)) return divisor;
   }
   return 1;
 }
@@ -158,8 +153,12 @@ class Decoder {
       codec_.src = &source_;
       jpeg_read_header(&codec_, TRUE);
     });
-    if (std::int64_t{codec_.image_width} * codec_.image_height > kMostPixels) {
-      throw std::runtime_error("too many pixels");
+    const std::int64_t held = heldBytes();
+    if (held > bytesToHold(static_cast<int>(codec_.image_width))) {
+      refuseToHold((codec_.progressive_mode != FALSE ? "a progressive JPEG of "
+                                                     : "a JPEG in several scans of ") +
+                       sizeText(sizeOf(codec_.image_width, codec_.image_height)),
+                   static_cast<int>(codec_.image_width), held);
     }
     codec_.scale_num = 1;
     codec_.scale_denom = reduction(sizeOf(codec_.image_width, codec_.image_height), wanted);
@@ -186,6 +185,23 @@ class Decoder {
     }
   }
 
+  // A progressive JPEG, or one whose planes come in scans of their own, is held whole until its
+  // last scan, as coefficients: two bytes for each sample of each plane, whatever is wanted.
+  std::int64_t heldBytes() const {
+    if (codec_.progressive_mode == FALSE && codec_.comps_in_scan == codec_.num_components) return 0;
+    const auto roundedUp = [](JDIMENSION count, int multiple) {
+      return (std::int64_t{count} + multiple - 1) / multiple * multiple;
+    };
+    std::int64_t bytes = 0;
+    for (int i = 0; i < codec_.num_components; ++i) {
+      const jpeg_component_info& plane = codec_.comp_info[i];
+      bytes += roundedUp(plane.width_in_blocks, plane.h_samp_factor) *
+               roundedUp(plane.height_in_blocks, plane.v_samp_factor) *
+               static_cast<std::int64_t>(sizeof(JBLOCK));
+    }
+    return bytes;
+  }
+
   bool hasUsualPlanes() const {
     return codec_.jpeg_color_space == JCS_YCbCr || codec_.jpeg_color_space == JCS_GRAYSCALE;
   }
@@ -199,7 +215,7 @@ class Decoder {
       const jpeg_component_info& component = codec_.comp_info[i];
       sizes.push_back(sizeOf(component.downsampled_width, component.downsampled_height));
       const int height = component.v_samp_factor * blockHeight(component);
-      strip_.select(i, buffers_.emplace_back(Size{sizes.back().width, height}), height);
+      strip_.select(i, buffers_.emplace_back(Size{sizes.back().width, height}).rows(), height);
     }
     return sizes;
   }
@@ -217,17 +233,16 @@ class Decoder {
   bool ink_ = false;
   std::vector<Plane> buffers_;
   Strip strip_;
-  ErrorTrap trap_;
+  JpegTrap trap_;
   jpeg_decompress_struct codec_{};
 };
 
 // The encoder reads whole blocks; repeating the edge keeps it from bleeding into the picture.
-void extendEdges(const Plane& plane, int filledRows, int stripHeight) {
+void extendEdges(RowSpan rows, int width, int filledRows, int stripHeight) {
   constexpr int kBlock = 2 * DCTSIZE;
-  const int width = plane.size().width;
   for (int y = 0; y < stripHeight; ++y) {
-    if (y >= filledRows) std::copy_n(plane.row(y - 1), width, plane.row(y));
-    std::fill_n(plane.row(y) + width, kBlock, plane.row(y)[width - 1]);
+    if (y >= filledRows) std::copy_n(rows.row(y - 1), width, rows.row(y));
+    std::fill_n(rows.row(y) + width, kBlock, rows.row(y)[width - 1]);
   }
 }
 
@@ -267,8 +282,8 @@ class Encoder {
     }
     Strip strip;
     for (std::size_t i = 0; i < scalers.size(); ++i) {
-      extendEdges(scalers[i].output(), scalers[i].readyRows(), heightOf(i));
-      strip.select(i, scalers[i].output(), heightOf(i));
+      extendEdges(scalers[i].ready(), scalers[i].size().width, scalers[i].readyRows(), heightOf(i));
+      strip.select(i, scalers[i].ready(), heightOf(i));
     }
     trap_.run([&] { jpeg_write_raw_data(&codec_, strip.image(), heightOf(0)); });
     for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].drop(heightOf(i));
@@ -282,7 +297,7 @@ class Encoder {
 
  private:
   Stream output_;
-  ErrorTrap trap_;
+  JpegTrap trap_;
   jpeg_compress_struct codec_{};
 };
 
@@ -320,7 +335,7 @@ std::unique_ptr<RowWriter> writeJpegRows(const File& output, Size size, int chan
     Rows(const File& output, Size size, int channels) : encoder_(output) {
       encoder_.start(size, channels == 1 ? JCS_GRAYSCALE : JCS_EXT_RGBA, channels, false);
     }
-    void write(const Plane& rows, int count) override {
+    void write(RowSpan rows, int count) override {
       for (int y = 0; y < count; ++y) encoder_.writeRow(rows.row(y));
     }
     void finish() override { encoder_.finish(); }
@@ -336,12 +351,6 @@ Plane decodeJpeg(const std::string& path, Size wanted) {
   Plane picture(rows->size(), kRgbaChannels);
   rows->read(picture);
   return picture;
-}
-
-void encodeJpeg(const Plane& picture, const File& output) {
-  const auto rows = writeJpegRows(output, picture.size(), picture.channels());
-  rows->write(picture, picture.size().height);
-  rows->finish();
 }
 
 bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {

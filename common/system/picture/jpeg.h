@@ -9,9 +9,10 @@
 
 namespace zek::sys {
 
-// Both work on RGBA. The size is reduced where that leaves ample detail for scaling to `wanted`.
+// In RGBA. The size is reduced where that leaves ample detail for scaling to `wanted`. A JPEG that
+// a decoder must hold whole is refused where it would take more than a picture may, as by the two
+// below.
 Plane decodeJpeg(const std::string& path, Size wanted);
-void encodeJpeg(const Plane& picture, const File& output);
 
 // Grey in one channel unless `rgba` is asked for; any other colour model, CMYK and YCCK included,
 // in RGBA. The size is reduced as by decodeJpeg.

@@ -8,6 +8,13 @@
 
 namespace zek::sys {
 
+// Rows that lie one after the other in a plane, from one of them on.
+struct RowSpan {
+  std::uint8_t* first;
+  std::ptrdiff_t stride;
+  std::uint8_t* row(int y) const { return first + stride * y; }
+};
+
 // A rectangle of 8-bit samples. Beyond its size it has room for the whole blocks that the JPEG
 // codec and the vectorised scaler read and write.
 class Plane {
@@ -19,18 +26,26 @@ class Plane {
         channels_(channels),
         stride_((size.width * channels / kMargin + 2) * kMargin),
         // Left uninitialised: pages that are never touched cost nothing.
-        samples_(new std::uint8_t[static_cast<std::size_t>(stride_) * (size.height + kMargin)]) {}
+        samples_(new std::uint8_t[bytes()]) {}
 
   Size size() const { return size_; }
   int channels() const { return channels_; }
   int stride() const { return stride_; }
   std::uint8_t* row(int y) const { return &samples_[static_cast<std::size_t>(stride_) * y]; }
+  RowSpan rows(int from = 0) const { return {row(from), stride_}; }
+
+  // The rows before this one are done with: the memory of their whole pages goes back to the
+  // system, and they read as anything from now on.
+  void giveBackRowsBefore(int y);
 
  private:
+  std::size_t bytes() const { return static_cast<std::size_t>(stride_) * (size_.height + kMargin); }
+
   Size size_;
   int channels_;
   int stride_;
   std::unique_ptr<std::uint8_t[]> samples_;  // NOLINT(modernize-avoid-c-arrays)
+  std::size_t givenBack_ = 0;                // bytes from the start, up to a page's edge
 };
 
 constexpr int kRgbaChannels = 4;

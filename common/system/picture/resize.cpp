@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "system/errors.h"
 #include "system/file.h"
 #include "system/path.h"
+#include "system/picture/budget.h"
 #include "system/picture/jpeg.h"
 #include "system/picture/png.h"
 #include "system/picture/scaler.h"
@@ -21,7 +23,7 @@ PictureFormat formatNamedBy(const std::string& path) {
   const std::string extension = extensionOf(path);
   if (extension == "jpg" || extension == "jpeg") return PictureFormat::jpeg;
   if (extension == "png") return PictureFormat::png;
-  throw std::runtime_error("unknown file extension: " + literal(path));
+  throw std::runtime_error("its name asks for neither JPEG nor PNG");
 }
 
 // Row by row from one file to the other, so that neither picture is ever held whole.
@@ -34,21 +36,23 @@ void resizeRows(RowReader& source, Size size, PictureFormat to, const File& outp
   for (int y = 0; y < source.size().height; y += kStripRows) {
     source.read(strip);
     scaler.feed(strip);
-    result->write(scaler.output(), scaler.readyRows());
+    result->write(scaler.ready(), scaler.readyRows());
     scaler.drop(scaler.readyRows());
   }
+  if (!scaler.isFinished()) throw std::logic_error("the picture has fewer rows than it said");
   result->finish();
 }
 
 void resizeInto(const File& output, const std::string& path, Size size) {
-  const PictureFormat from = readPictureHeader(path).format;
+  const auto header = inspectPicture(path);
   const PictureFormat to = formatNamedBy(path);
-  if (from != PictureFormat::jpeg && from != PictureFormat::png) {
-    throw std::runtime_error("neither JPEG nor PNG: " + literal(path));
+  if (!header || (header->format != PictureFormat::jpeg && header->format != PictureFormat::png)) {
+    throw std::runtime_error("it is neither a JPEG nor a PNG");
   }
+  const PictureFormat from = header->format;
   if (from == PictureFormat::jpeg && to == from && resizeJpegPlanes(path, size, output)) return;
-  const auto source =
-      from == PictureFormat::jpeg ? readJpegRows(path, size, false) : readPngRows(path, false);
+  const auto source = from == PictureFormat::jpeg ? readJpegRows(path, size, false)
+                                                  : readPngRows(path, size, false);
   resizeRows(*source, size, to, output);
 }
 
@@ -57,11 +61,17 @@ void resizeInto(const File& output, const std::string& path, Size size) {
 void resizePictureFile(const std::string& path, Size size) {
   if (size.width < 1 || size.height < 1 || size.width > kLongestSide ||
       size.height > kLongestSide) {
-    throw std::invalid_argument("no picture can have that size");
+    throw std::invalid_argument("no picture can have the size " + sizeText(size));
   }
-  FileReplacement replacement(path);
-  resizeInto(replacement.draft(), path, size);
-  replacement.commit();
+  const auto failure = failureOf([&] {
+    FileReplacement replacement(path);
+    resizeInto(replacement.draft(), path, size);
+    replacement.commit();
+  });
+  if (failure) {
+    throw std::runtime_error("cannot scale " + literal(path) + " to " + sizeText(size) + ": " +
+                             *failure);
+  }
 }
 
 }  // namespace zek::sys

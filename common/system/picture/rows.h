@@ -28,8 +28,8 @@ class RowWriter {
   RowWriter& operator=(const RowWriter&) = delete;
   virtual ~RowWriter() = default;
 
-  // The first `count` rows of `rows`, which has the channels that the writer was made for.
-  virtual void write(const Plane& rows, int count) = 0;
+  // The first `count` of these rows, which have the channels that the writer was made for.
+  virtual void write(RowSpan rows, int count) = 0;
   // After the last row. Fails if the file could not be written whole.
   virtual void finish() = 0;
 };

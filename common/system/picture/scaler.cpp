@@ -5,11 +5,14 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 extern "C" {
 #include <libswscale/swscale.h>
 }
+
+#include "system/picture/budget.h"
 
 namespace zek::sys {
 namespace {
@@ -21,13 +24,20 @@ constexpr int kStagedRows = 16;  // averaged rows, given to libswscale together
 // as many samples as are wanted, as the JPEG decoder's reduction does.
 constexpr int kMostShrink = 8;
 
+std::string sizesOf(const Scaler::Recipe& recipe) {
+  return sizeText(recipe.from) + " to " + sizeText(recipe.to);
+}
+
 SwsContext* newContext(const Scaler::Recipe& recipe) {
   const int method = recipe.filter == Scaler::Filter::lanczos ? SWS_LANCZOS : SWS_AREA;
   const AVPixelFormat format = recipe.channels == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGBA;
   SwsContext* context = sws_getContext(recipe.from.width, recipe.from.height, format,
                                        recipe.to.width, recipe.to.height, format,
                                        method | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-  if (context == nullptr) throw std::runtime_error("the picture cannot be scaled");
+  if (context == nullptr) {
+    throw std::runtime_error("libswscale makes no context to scale " + sizesOf(recipe) +
+                             " (out of memory, or sizes that it refuses)");
+  }
   return context;
 }
 
@@ -51,17 +61,20 @@ class Shelf {
     return newContext(recipe);
   }
 
-  void put(const Scaler::Recipe& recipe, SwsContext* context) {
-    SwsContext* oldest = nullptr;
-    {
+  // Keeping one may fail, just when memory is short: then it is freed.
+  void put(const Scaler::Recipe& recipe, SwsContext* context) noexcept {
+    SwsContext* unkept = context;
+    try {
       const std::scoped_lock lock(mutex_);
       kept_.emplace_back(recipe, context);
+      unkept = nullptr;
       if (kept_.size() > kKept) {
-        oldest = kept_.front().second;
+        unkept = kept_.front().second;
         kept_.pop_front();
       }
+    } catch (const std::exception&) {  // std::bad_alloc, or std::system_error from the lock
     }
-    sws_freeContext(oldest);
+    sws_freeContext(unkept);
   }
 
  private:
@@ -117,7 +130,11 @@ void Scaler::feed(const Plane& strip) {
     average(strip, rows);
   }
   fed_ += rows;
-  if (fed_ == down_.from && !isFinished()) throw std::runtime_error("the picture cannot be scaled");
+  if (fed_ == down_.from && !isFinished()) {
+    throw std::runtime_error("libswscale gave " + std::to_string(scaled_) + " of the " +
+                             std::to_string(output_.size().height) + " rows in scaling " +
+                             sizesOf(recipe_));
+  }
 }
 
 void Scaler::average(const Plane& strip, int rows) {
@@ -158,28 +175,26 @@ void Scaler::emit(int box) {
   }
 }
 
+// libswscale takes the address of the picture's row 0 and writes each row in its place.
 void Scaler::scale(const Plane& strip, int rows) {
   if (rows == 0) return;
-  // libswscale wants the address of the picture's row 0, and writes only rows that it has not
-  // written yet. This is where row 0 would lie if no row had been dropped.
-  const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(output_.row(0)) -
-                                static_cast<std::uintptr_t>(output_.stride()) * dropped_;
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  const std::array<std::uint8_t*, 4> to{reinterpret_cast<std::uint8_t*>(origin)};
+  const std::array<std::uint8_t*, 4> to{output_.row(0)};
   const std::array<const std::uint8_t*, 4> from{strip.row(0)};
   const std::array<int, 4> fromStride{strip.stride()};
   const std::array<int, 4> toStride{output_.stride()};
   const int made = sws_scale(context_.get(), from.data(), fromStride.data(), reduced_, rows,
                              to.data(), toStride.data());
-  if (made < 0) throw std::runtime_error("the picture cannot be scaled");
+  if (made < 0) {
+    throw std::runtime_error("libswscale failed on rows " + std::to_string(reduced_) + " to " +
+                             std::to_string(reduced_ + rows) + " in scaling " + sizesOf(recipe_));
+  }
   reduced_ += rows;
   scaled_ += made;
 }
 
 void Scaler::drop(int rows) {
-  rows = std::min(rows, readyRows());
-  std::copy(output_.row(rows), output_.row(readyRows()), output_.row(0));
-  dropped_ += rows;
+  dropped_ += std::min(rows, readyRows());
+  output_.giveBackRowsBefore(dropped_);
 }
 
 }  // namespace zek::sys

@@ -10,8 +10,8 @@ struct SwsContext;
 
 namespace zek::sys {
 
-// Scales one plane, strip by strip. Rows that are dropped as they become
-// ready make room for the next, so that little of the output's memory is ever touched.
+// Scales one plane, strip by strip. The output is as high as the picture, but the memory of rows
+// that are dropped as they become ready goes back, so that little of it is held at any time.
 //
 // libswscale, given a picture strip by strip, reads before the lines that it holds once a filter
 // spans more than about 256 samples of the source, and a Lanczos filter spans six times the
@@ -32,8 +32,9 @@ class Scaler {
   // Takes the next rows of the source. Those beyond its end are ignored.
   void feed(const Plane& strip);
 
-  // The scaled rows that have not been dropped begin at row 0 of the output.
-  const Plane& output() const { return output_; }
+  Size size() const { return output_.size(); }
+  // The scaled rows that have not been dropped.
+  RowSpan ready() const { return output_.rows(dropped_); }
   int readyRows() const { return scaled_ - dropped_; }
   bool isFinished() const { return scaled_ == output_.size().height; }
   void drop(int rows);

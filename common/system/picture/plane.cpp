@@ -1,0 +1,23 @@
+#include "system/picture/plane.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace zek::sys {
+
+void Plane::giveBackRowsBefore(int y) {
+  static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(samples_.get());
+  const std::size_t firstWhole = (kPage - start % kPage) % kPage;
+  const std::size_t from = std::max(givenBack_, firstWhole);
+  const std::size_t end = static_cast<std::size_t>(stride_) * y;
+  const std::size_t to = end < firstWhole ? from : firstWhole + (end - firstWhole) / kPage * kPage;
+  if (to <= from) return;
+  // Only ever fails for an address that is not mapped, which these are.
+  ::madvise(samples_.get() + from, to - from, MADV_DONTNEED);
+  givenBack_ = to;
+}
+
+}  // namespace zek::sys
