@@ -42,8 +42,13 @@ using host::Picture;
 constexpr sys::Size kPosterSize{557, 832};
 constexpr sys::Size kPortraitSize{225, 320};
 
+// A picture that cannot be scaled stays as it was, and the log says why.
 void resize(const std::string& file, sys::Size size) {
-  py::unlocked([&] { sys::resizePictureFile(file, size); });
+  const auto failure =
+      sys::failureOf([&] { py::unlocked([&] { sys::resizePictureFile(file, size); }); });
+  if (!failure) return;
+  py::print("ZIZaZEK - " + *failure);
+  throw std::runtime_error(*failure);
 }
 
 // A picture that we cannot scale may still be one that the host can show, which decodes it again.

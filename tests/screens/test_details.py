@@ -132,12 +132,14 @@ def test_outside_values_cannot_redirect_a_request(movies):
     assert first.target.replace("%2E", ".") == f"/3/movie/tt%2F..%2Fx%3Fy/videos?{KEY}" and second.query["query"] == "a&b=c#"
 
 
-def test_resizing_reads_png_and_leaves_damage_alone(movies):
+def test_resizing_reads_png_and_leaves_damage_alone(movies, console):
     resize = movies.open_title(BARE).resizePic
     good, bad = write(HDD / "good.jpg", png(30, 20)), write(HDD / "bad.jpg", b"\xff\xd8\xff\xc0" + bytes(range(1, 99)))
     for path in (good, bad, HDD / "missing.jpg"):
         resize(str(path), 225, 320)
     assert (jpeg_size(good.read_bytes()), len(bad.read_bytes())) == ((225, 320), 102)
+    for path in (bad, HDD / "missing.jpg"):
+        assert f"ZIZaZEK - cannot scale '{path}' to 225×320: " in console.text
 
 
 def test_the_focus_and_the_keys(movies, monkeypatch):
