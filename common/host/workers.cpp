@@ -4,13 +4,13 @@
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "host/timer.h"
 #include "python/function.h"
 #include "python/interpreter.h"
 #include "python/module.h"
 #include "system/errors.h"
+#include "system/mailbox.h"
 
 namespace zek::host {
 namespace {
@@ -18,11 +18,11 @@ namespace {
 constexpr std::chrono::milliseconds kPollInterval{20};
 constexpr const char* kMailboxGlobal = "_mailbox";
 
-// Guarded by the interpreter lock. Its timer runs only while work is outstanding.
+// The workers are the senders of its mail. Its timer, which only the loop touches, runs while work
+// is outstanding.
 struct Mailbox {
   std::thread::id loopThread = std::this_thread::get_id();
-  std::vector<Task> tasks;
-  int runningWorkers = 0;
+  sys::Mailbox mail;
   std::optional<Timer> timer;
 };
 
@@ -44,8 +44,8 @@ void deliverSoon(Mailbox& box) {
 void deliver() {
   const auto boxed = mailbox();
   Mailbox& box = boxed.value();
-  for (const Task& task : std::exchange(box.tasks, {})) runReporting(task);
-  if (box.runningWorkers > 0 || !box.tasks.empty()) deliverSoon(box);
+  for (const Task& task : box.mail.take()) runReporting(task);
+  if (box.mail.outstanding()) deliverSoon(box);
 }
 
 }  // namespace
@@ -56,14 +56,14 @@ py::Object startWorker(Task body, const char* name) {
   const auto boxed = mailbox();
   const py::Object target = py::makeCallback("worker", [boxed, body = std::move(body)] {
     runReporting(body);
-    --boxed.value().runningWorkers;
+    boxed.value().mail.senderEnded();
   });
   py::Object thread = py::importFrom("threading", "Thread")(
       "target"_a = target, "name"_a = name != nullptr ? py::Object(name) : py::Object(),
       "daemon"_a = true);
   thread.call("start");
-  // The worker may have ended already, but only this thread reads the count.
-  ++boxed.value().runningWorkers;
+  // The worker may have ended already: then the count comes back to where it was.
+  boxed.value().mail.senderStarted();
   deliverSoon(boxed.value());
   return thread;
 }
@@ -71,7 +71,7 @@ py::Object startWorker(Task body, const char* name) {
 void postToLoop(Task task) {
   const auto boxed = mailbox();
   Mailbox& box = boxed.value();
-  box.tasks.push_back(std::move(task));
+  box.mail.post(std::move(task));
   if (std::this_thread::get_id() == box.loopThread) deliverSoon(box);
 }
 
