@@ -33,6 +33,13 @@ CURL* newHandle() {
   startLibrary();
   CURL* curl = curl_easy_init();  // which fails for want of memory alone
   if (curl == nullptr) throw HttpError("libcurl has no memory for a new transfer");
+  // Cookies in memory only, from the first request to the last: the reset after each keeps them.
+  // Given anew for each request, the setting would leak a copy each time.
+  const CURLcode cookies = curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+  if (cookies != CURLE_OK) {
+    curl_easy_cleanup(curl);
+    throw HttpError(std::string("libcurl cannot keep cookies: ") + curl_easy_strerror(cookies));
+  }
   return curl;
 }
 
@@ -133,7 +140,6 @@ class Transfer {
     set(CURLOPT_URL, webAddress(request_.url).c_str());
     set(CURLOPT_USERAGENT, "libcurl/" LIBCURL_VERSION);
     set(CURLOPT_ACCEPT_ENCODING, "");
-    set(CURLOPT_COOKIEFILE, "");  // in memory only
     for (const auto& [name, value] : request_.headers) {
       addHeader(std::string(name).append(": ").append(value));
     }
