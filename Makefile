@@ -1,6 +1,6 @@
 # A thin front on the CMake presets. Each target installs what it lacks.
 
-.PHONY: build run test test-sanitize test-arm build-arm lint fuzz build-fuzz bench snapshots clean
+.PHONY: build run test test-sanitize test-tsan test-arm build-arm lint fuzz build-fuzz bench snapshots clean
 .NOTPARALLEL:
 
 configure = @mkdir -p build && cmake --preset $(1) --log-level=WARNING $(2) >build/$(1).log
@@ -23,6 +23,13 @@ test-sanitize:
 	$(call configure,sanitize,$(native))
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
+
+# The unit tests alone: the interpreter that the screens run in is not built for ThreadSanitizer.
+test-tsan:
+	@tools/setup base
+	$(call configure,tsan,$(native))
+	@cmake --build --preset tsan
+	@ctest --preset tsan
 
 build-arm:
 	@tools/setup base arm

@@ -17,7 +17,7 @@ add_link_options(LINKER:--gc-sections LINKER:--as-needed)
 # and the sanitizers check the same calls more closely. All is bound at load, so that the relocated
 # data, the table of jumps among it, is read-only from then on. tests/hardening shows each.
 add_compile_options(-fstack-protector-strong)
-if(NOT (ZEK_SANITIZE OR ZEK_FUZZ))  # -U first, for compilers that define it already
+if(NOT (ZEK_SANITIZE OR ZEK_TSAN OR ZEK_FUZZ))  # -U first, for compilers that define it already
   add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
@@ -35,4 +35,12 @@ if(ZEK_SANITIZE)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(ZEK_TSAN)
+  if(ZEK_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer does not go with AddressSanitizer: choose one of them.")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
