@@ -55,7 +55,11 @@ py::Object boundedStream(const std::shared_ptr<sys::File>& file, std::uint64_t s
 // The interpreter's reader knows the codecs and the three kinds of line end, and never holds more
 // than one block of the file beside the lines.
 void decodeInto(const py::Object& lines, const py::Object& binary, const std::string& encoding) {
-  lines.call("extend", py::importFrom("io", "TextIOWrapper")(binary, "encoding"_a = encoding));
+  const py::Object reader = py::importFrom("io", "TextIOWrapper")(binary, "encoding"_a = encoding);
+  // Blocks larger than its own, for fewer calls of ours.
+  constexpr int kBlock = 1 << 16;
+  reader.setAttr("_CHUNK_SIZE", kBlock);
+  lines.call("extend", reader);
 }
 
 bool readAsUtf8(const std::shared_ptr<sys::File>& file, std::uint64_t size,
