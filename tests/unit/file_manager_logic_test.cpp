@@ -126,14 +126,15 @@ TEST(Commands, CutALongReportAfterALineEnd) {
 }
 
 TEST(TextCost, CountsEachKindOfLineEndOnceInPiecesOfAnySize) {
-  const auto bound = [](std::initializer_list<std::string_view> pieces) {
+  using Pieces = std::vector<std::string_view>;
+  const auto bound = [](const Pieces& pieces) {
     TextCost cost;
     for (const std::string_view piece : pieces) cost.add(piece);
     return cost.bound();
   };
   // Each text has as many bytes and lines as "ab\nc\nd".
   const std::uint64_t same = bound({"ab\nc\nd"});
-  for (const auto& pieces : std::vector<std::initializer_list<std::string_view>>{
+  for (const Pieces& pieces : std::vector<Pieces>{
            {"a\r\nc\nd"}, {"a\r", "\nc\rd"}, {"a", "b", "\n", "c\n", "d"}, {"", "ab\nc\nd", ""}}) {
     EXPECT_EQ(bound(pieces), same);
   }
