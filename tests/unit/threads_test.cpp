@@ -86,7 +86,7 @@ std::vector<std::uint8_t> scaled(const Plane& source, Size to) {
   scaler.feed(source);
   std::vector<std::uint8_t> samples;
   for (int y = 0; y < to.height; ++y) {
-    samples.insert(samples.end(), scaler.output().row(y), scaler.output().row(y) + to.width);
+    samples.insert(samples.end(), scaler.ready().row(y), scaler.ready().row(y) + to.width);
   }
   return samples;
 }
