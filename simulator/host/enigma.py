@@ -27,15 +27,16 @@ class Image(NamedTuple):
     open_failure_sticks: bool  # a screen constructor that raises leaves the session without a modal screen
     one_player: bool  # a player's InfoBar parts exist once, so a second player cannot be made
     player: str  # the last parameter of MoviePlayer's constructor
+    console_runs_lists: bool  # Console runs a list entry as a program with its arguments, not only texts
     guide: str  # the form of the programme guide and its event view
 
 
 _PICTURES = frozenset({"png", "jpeg", "bmp", "gif", "svg+xml"})
 _PIXMAPS = {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}
 IMAGES = {
-    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "infobar", "PLI"),
+    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "infobar", False, "PLI"),
     2: Image(_PICTURES | {"webp"}, 12, _PIXMAPS | {".gif": "gif", ".webp": "webp"}, True, False, True,
-             "fromMovieSelection", "ATV"),
+             "fromMovieSelection", True, "ATV"),
 }
 
 

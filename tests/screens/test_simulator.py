@@ -635,3 +635,23 @@ def test_a_list_shows_the_very_list_it_is_given_and_nothing_for_anything_else(re
     assert (shown.list, menu_list(("a", "b")).list) == (["a", "b", "c"], [])
     shown.setList(("x", "y"))
     assert (shown.list, shown.getCurrentSelection()) == ([], None)
+
+
+@pytest.mark.parametrize("image", [1, 2])
+def test_the_console_runs_texts_through_the_shell_and_lists_only_where_the_image_does(start, image):
+    receiver = start(image=image)
+    console = module("Screens.Console").Console
+    screen = receiver.session.open(console, cmdlist=["echo $((6 * 7))"])
+    receiver.settle()
+    assert "42" in screen["body"].getText()
+    receiver.press("ok")
+    receiver.wait(1)
+    entry = ["/bin/echo", "$((6 * 7))"]
+    if image == 1:
+        with pytest.raises(TypeError, match="^cmd is not a string!$"):
+            receiver.session.open(console, cmdlist=[entry])
+        receiver.loop.faults.clear()
+        return
+    screen = receiver.session.open(console, cmdlist=[entry])
+    receiver.settle()
+    assert screen["body"].getText() == "$((6 * 7))\n"  # the list itself, without a shell
