@@ -130,12 +130,12 @@ class Binding:
     """One context of one key map, as the C++ layer binds it. It remembers the last key that went down
     while it was bound, and offers only that key's later events (repeat, long, release)."""
 
-    def __init__(self, keys, context):
-        self.keys, self.context, self.prio = keys, context, keys.prio
+    def __init__(self, owner, context, prio):
+        self.owner, self.context, self.prio = owner, context, prio
         self.key = None
 
     def action(self, action):
-        return self.keys.action(self.context, action)
+        return self.owner.action(self.context, action)
 
 
 class ListBinding(Binding):
@@ -143,14 +143,15 @@ class ListBinding(Binding):
     It takes them while the list is shown, and does the move that it knows."""
 
     def __init__(self, rows, screen):
-        self.rows, self.screen, self.context, self.prio, self.key = rows, screen, "ListboxActions", 0, None
+        super().__init__(rows, "ListboxActions", 0)
+        self.screen = screen
 
     def action(self, action):
-        widget = self.rows.instance
+        widget = self.owner.instance
         if widget is None or not widget.visible or not self.screen.is_shown():
             return 0
-        if hasattr(self.rows, action):
-            getattr(self.rows, action)()
+        if hasattr(self.owner, action):
+            getattr(self.owner, action)()
         return 1
 
 
@@ -164,7 +165,7 @@ def bind(binding):
 
 def unbind(owner):
     """Takes away the bindings of a key map, or of a list."""
-    bound[:] = [each for each in bound if getattr(each, "keys", None) is not owner and getattr(each, "rows", None) is not owner]
+    bound[:] = [each for each in bound if each.owner is not owner]
 
 
 def contexts():

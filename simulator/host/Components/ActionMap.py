@@ -32,7 +32,7 @@ class ActionMap:
         elif enabled and begun and not was_bound:
             for context in self.contexts:
                 if context != "ListboxActions":  # native list actions, which only a list widget gets
-                    keymap.bind(keymap.Binding(self, context))
+                    keymap.bind(keymap.Binding(self, context, self.prio))
 
     def setEnabled(self, enabled):
         self._change(enabled, self.begun)
