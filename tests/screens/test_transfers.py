@@ -14,6 +14,7 @@ from support import HDD, MOVIES, dripping, dripping_headers, endless, module, pn
 
 SEARCH, IMAGES = os.environ["ZEK_SEARCH_URL"], os.environ["ZEK_IMAGE_URL"]
 FAILURE = (False, "", "")
+NAME = ">>> ZEK:: seeker/service.so <<<"
 MiB = 1 << 20
 LONGEST = MiB  # the characters of an answer
 
@@ -131,7 +132,7 @@ def cut_short(connection):
     (Reply(png(8, 8), 302), "302: a redirection that leads nowhere"),
     (Reply(png(8, 8), 999), "999: not a status of success"),
     (Reply(png(8, 8), 404), "404 Client Error"),
-    (cut_short, "transfer closed with 996 bytes remaining to read"),
+    (cut_short, "996 bytes"),  # in libcurl's own words, which change with its version
 ], ids=["204", "205", "304", "302 without a place", "999", "404", "cut short"])
 def test_only_a_whole_answer_of_success_makes_a_file(movies, console, answer, reason):
     """A subtitle that was there stays as it was, and a picture shows its placeholder."""
@@ -141,7 +142,9 @@ def test_only_a_whole_answer_of_success_makes_a_file(movies, console, answer, re
     link = SEARCH + "subtitles/hr"
     assert (subtitle(service, link, "123"), old.read_bytes()) == (FAILURE, b"old\r\n")
     assert os.listdir(HDD) == ["123.srt"]
-    assert console.text.endswith(f" - Error: Request exception occurred - {reason} for {link}\n")
+    [line] = [each for each in console.text.splitlines() if " - Error: " in each]
+    assert line.startswith(f"{NAME} - Error: Request exception occurred - ") and line.endswith(f" for {link}")
+    assert reason in line
     shown = movies.open_title(lighthouse)["mCover"].instance.picture
     assert os.path.basename(shown.path) == "nocover.jpg"
 
