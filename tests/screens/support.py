@@ -3,6 +3,7 @@
 import contextlib
 import functools
 import importlib
+import json
 import os
 import ssl
 import struct
@@ -167,6 +168,37 @@ def tls_root(web, trusted):
 def untrusted_root(web):
     tls_root(web, True)  # so that the client has certificates, only not this one
     return tls_root(web, False)
+
+
+# A receiver in a process of its own, with the file manager loaded as `main`. What follows these lines
+# alone raises the peak of memory from `before`.
+_MEASURING = f"""
+import json
+from simulator import Receiver
+receiver = Receiver()
+from {MANAGER} import main
+from Components.config import config
+config.plugins.devozorozavizi.LeftPath.value = "{HDD}/"
+def kibibytes(field):
+    with open("/proc/self/status") as lines:
+        return next(int(line.split()[1]) for line in lines if line.startswith(field))
+before = kibibytes("VmRSS")
+with open("/proc/self/clear_refs", "w") as peak:
+    peak.write("5")
+"""
+
+# Where a peak of memory tells what the code holds: elsewhere the sanitizer or the emulator counts too.
+PEAKS_TELL = os.environ.get("ZEK_BUILD", "release") == "release"
+
+
+def measured_in_child(steps, timeout=120):
+    """Runs the steps in a receiver of another process. Gives the KiB by which they raise its peak of
+    memory, the value that they leave in `result`, and the lines that the process printed."""
+    code = _MEASURING + steps + '\nprint(json.dumps([kibibytes("VmHWM") - before, result]))\n'
+    printed = subprocess.run(["python", "-c", code], capture_output=True, text=True, timeout=timeout, check=True)
+    *lines, last = printed.stdout.splitlines()
+    rise, result = json.loads(last)
+    return rise, result, lines
 
 
 class Hands:

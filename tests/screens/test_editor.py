@@ -1,9 +1,7 @@
-import json
 import os
-import subprocess
 
 import pytest
-from support import HDD, MANAGER, USB, fill_disk, write
+from support import HDD, PEAKS_TELL, USB, fill_disk, measured_in_child, write
 
 CROATIAN = "Čuvar svjetionika živi sam na hridi, a školjke i ribe šalje brodom u grad.\nĐaci će doći ljeti.\n" * 5
 
@@ -239,33 +237,16 @@ def test_a_text_that_would_take_too_much_memory_is_opened_only_after_a_question(
     assert files.message == ("Confirm", QUESTION.format(shown))
 
 
-# In a process of its own, whose peak of memory the opening alone raises.
-OPENING = f"""
-import json
-from simulator import Receiver
-receiver = Receiver()
-from {MANAGER} import main
-from Components.config import config
-config.plugins.devozorozavizi.LeftPath.value = "/media/hdd/"
-def kibibytes(field):
-    with open("/proc/self/status") as lines:
-        return next(int(line.split()[1]) for line in lines if line.startswith(field))
-before = kibibytes("VmRSS")
-with open("/proc/self/clear_refs", "w") as peak:
-    peak.write("5")
-receiver.session.open(main.ZEKmain)
-receiver.press("down", "ok")
-print(json.dumps([kibibytes("VmHWM") - before, len(receiver.screen.list)]))
-"""
-
-
-@pytest.mark.skipif(os.environ.get("ZEK_BUILD", "release") != "release", reason="the sanitizer or emulator counts too")
+@pytest.mark.skipif(not PEAKS_TELL, reason="the sanitizer or emulator counts too")
 @pytest.mark.parametrize("line, count", [
     (b"a\n", 3_800_000), ("\u00e9\n".encode("latin-1"), 2_300_000), (("\U0001f600" + "x" * 29_000_000).encode(), 1)],
     ids=["short lines", "short lines of Latin-1", "one long line"])
 def test_a_text_that_opens_without_a_question_takes_at_most_256_mib(receiver, line, count):
     """The texts that cost the most for their size, each about as large as opens without a question."""
     write(HDD / "a.txt", line * count)
-    rise, listed = json.loads(subprocess.check_output(["python", "-c", OPENING], text=True, timeout=120).splitlines()[-1])
+    rise, listed, _ = measured_in_child("""
+receiver.session.open(main.ZEKmain)
+receiver.press("down", "ok")
+result = len(receiver.screen.list)""")
     print(f"{rise / 1024:.1f} MiB")
     assert listed == count and rise <= 256 << 10

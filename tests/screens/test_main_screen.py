@@ -1,11 +1,11 @@
 import itertools
-import json
 import os
 import subprocess
 from pathlib import Path
 
 import pytest
-from support import HDD, HOSTILE_NAMES, IMAGE, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of, write
+from support import (HDD, HOSTILE_NAMES, IMAGE, INI, MANAGER, PEAKS_TELL, USB, FileManager, changed, fill_disk, measured_in_child,
+                     module, name_of, write)
 
 
 def paths(screen):
@@ -261,26 +261,6 @@ def test_rclone_is_prepared_as_the_screen_opens(start, console, without, linked,
     assert os.path.isdir("/media/cloud") == mounted
 
 
-# In a process of its own, whose peak of memory the opening alone raises.
-OPENING_WITH_MENU = f"""
-import json
-from simulator import Receiver
-receiver = Receiver()
-from {MANAGER} import main
-from Components.config import config
-config.plugins.devozorozavizi.LeftPath.value = "/media/hdd/"
-def kibibytes(field):
-    with open("/proc/self/status") as lines:
-        return next(int(line.split()[1]) for line in lines if line.startswith(field))
-before = kibibytes("VmRSS")
-with open("/proc/self/clear_refs", "w") as peak:
-    peak.write("5")
-receiver.session.open(main.ZEKmain)
-receiver.press("down", "menu")
-print(json.dumps([kibibytes("VmHWM") - before, [key for _label, key in receiver.dialog["menu"].list]]))
-"""
-
-
 @pytest.mark.parametrize("make, reason", [
     (os.mkfifo, "[Errno 22] Invalid argument"), (lambda path: path.symlink_to("/dev/zero"), "[Errno 22] Invalid argument"),
     (lambda path: write(path, "[big]\n" + "#\n" * (1 << 19)), "[Errno 27] File too large"),
@@ -289,13 +269,14 @@ def test_a_remotes_file_that_is_no_small_regular_file_holds_no_remotes(receiver,
     write(HDD / "a")
     INI.parent.mkdir(parents=True)
     make(INI)
-    lines = subprocess.run(["python", "-c", OPENING_WITH_MENU], capture_output=True, text=True, timeout=60).stdout.splitlines()
-    rise, keys = json.loads(lines[-1])
+    rise, keys, lines = measured_in_child("""
+receiver.session.open(main.ZEKmain)
+receiver.press("down", "menu")
+result = [key for _label, key in receiver.dialog["menu"].list]""", timeout=60)
     assert keys[:2] == ["copy", "move"] and not os.path.exists("/media/big")
     told = f"FileManager-ZEK - no remotes, as they are read only from a regular file of at most 1 MiB: {reason}: '{INI}'"
     assert [line for line in lines if "remotes" in line] == [told] * 2  # as it opens, and at MENU
-    if os.environ.get("ZEK_BUILD", "release") == "release":  # elsewhere the sanitizer or emulator counts too
-        assert rise <= 64 << 10
+    assert rise <= 64 << 10 or not PEAKS_TELL
 
 
 def test_a_link_that_cannot_be_made_is_only_reported(start, console):

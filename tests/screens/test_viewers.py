@@ -1,9 +1,7 @@
-import json
 import os
-import subprocess
 
 import pytest
-from support import HDD, HOSTILE_NAMES, IMAGE, MANAGER, changed, place_of, png, write
+from support import HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, changed, measured_in_child, place_of, png, write
 
 from simulator import samples
 
@@ -202,17 +200,13 @@ def test_a_report_that_ends_after_its_screen_is_dropped(files):
     assert files.receiver.screen is None and details.getText().startswith("Getting detailed")
 
 
-# In a process of its own, whose peak of memory the reports alone raise. The tool writes what it
-# would for a tag of 16,000,000 quotes in XML: one line of 96 MB.
-HUGE_REPORT = f"""
-import json, os, time
-from simulator import Receiver
-receiver = Receiver()
+# The tool writes one line of 96 MB, as its XML report does for a tag of 16,000,000 quotes.
+HUGE_REPORT = """
+import os, time
 os.remove("/usr/bin/mediainfo")
 with open("/usr/bin/mediainfo", "w") as tool:
     tool.write("#!/bin/sh\\nprintf 'General\\\\nComment : '; head -c 96000000 /dev/zero | tr '\\\\0' '&'; echo\\n")
 os.chmod("/usr/bin/mediainfo", 0o755)
-from {MANAGER} import main
 longest, advance = 0, receiver.advance
 def timed(milliseconds):
     global longest
@@ -220,23 +214,16 @@ def timed(milliseconds):
     advance(milliseconds)
     longest = max(longest, time.monotonic() - began)
 receiver.advance = timed
-def kibibytes(field):
-    with open("/proc/self/status") as lines:
-        return next(int(line.split()[1]) for line in lines if line.startswith(field))
-before = kibibytes("VmRSS")
-with open("/proc/self/clear_refs", "w") as peak:
-    peak.write("5")
 report = receiver.session.open(main.ZEKMediaInfo, "/media/hdd/a.mp3")
 receiver.settle()
 receiver.press("yellow", "yellow", "yellow")
 receiver.settle()
-print(json.dumps([kibibytes("VmHWM") - before, longest, report["details"].getText()]))
+result = [longest, report["details"].getText()]
 """
 
 
 def test_a_huge_report_is_cut_at_a_line_end(receiver):
-    rise, longest, shown = json.loads(subprocess.check_output(["python", "-c", HUGE_REPORT], text=True, timeout=120).splitlines()[-1])
+    rise, (longest, shown), _ = measured_in_child(HUGE_REPORT)
     print(f"peak rise {rise / 1024:.1f} MiB, longest step of the event loop {longest:.3f} s")
     assert shown == "General\nThe report is cut here: it is longer than 1 MiB.\n"
-    if os.environ.get("ZEK_BUILD", "release") == "release":  # elsewhere the sanitizer or emulator counts too
-        assert rise <= 128 << 10
+    assert rise <= 128 << 10 or not PEAKS_TELL
