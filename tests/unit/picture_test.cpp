@@ -10,16 +10,40 @@
 // clang-format on
 #include <png.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <new>
+#include <optional>
 
 #include "system/errors.h"
 #include "system/file.h"
 #include "system/picture/jpeg.h"
 #include "system/picture/png.h"
 #include "system/picture/resize.h"
+#include "system/picture/scaler.h"
 #include "system/picture_header.h"
 #include "tests/unit/scratch.h"
+
+namespace {
+
+// While set, every allocation of this thread fails.
+thread_local bool allocationsFail = false;
+
+}  // namespace
+
+// The compiler takes these for the library's own, which malloc and free may not
+// stand in for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  void* memory = allocationsFail ? nullptr : std::malloc(size == 0 ? 1 : size);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
 
 namespace zek::sys {
 namespace {
@@ -513,6 +537,27 @@ TEST_F(Pictures, AScalingTakesAtMost96MiBWhateverThePicture) {
     }
   }
   for (const char* each : {"picture.jpg", "picture.png"}) std::filesystem::remove(each);
+}
+
+// A finished scaler keeps its context for the next picture, which may fail
+// just when memory is short: then the context is freed, and nothing leaves the
+// destructor, which would end the host. The shelf's queue allocates only now
+// and then, as it moves along, so it is made to move: with four sizes in turn
+// no context is found there, and each one kept pushes out the oldest.
+TEST(Scaler, AContextThatCannotBeKeptIsFreed) {
+  const Plane strip({64, 16});
+  for (int round = 0; round < 64; ++round) {
+    std::optional<Scaler> scaler(std::in_place, Size{64, 16}, Size{20 + round % 4, 8}, 1);
+    scaler->feed(strip);
+    ASSERT_TRUE(scaler->isFinished());
+    allocationsFail = true;
+    scaler.reset();
+    allocationsFail = false;
+  }
+  writeJpeg("/tmp/picture.jpg", {400, 300}, {"4:2:0"});
+  resizePictureFile("/tmp/picture.jpg", {20, 8});
+  EXPECT_EQ(readPictureHeader("/tmp/picture.jpg").size, (Size{20, 8}));
+  std::filesystem::remove("/tmp/picture.jpg");
 }
 
 // The header alone tells the size, and what decoding the picture takes.
