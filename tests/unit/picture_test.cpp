@@ -10,7 +10,6 @@
 // clang-format on
 #include <png.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -75,7 +74,11 @@ Plane gradient(Size size) {
   return plane;
 }
 
-void writeJpeg(const char* path, Size size, const JpegKind& kind, bool metadata = true) {
+// The rows come one by one, so that a large picture need not be held.
+using RowSource = std::function<std::uint8_t*(int y)>;
+
+void writeJpeg(const char* path, Size size, const JpegKind& kind, bool metadata,
+               const RowSource& rowAt) {
   std::FILE* file = std::fopen(path, "wb");
   jpeg_error_mgr errors{};
   jpeg_compress_struct codec{};
@@ -99,14 +102,18 @@ void writeJpeg(const char* path, Size size, const JpegKind& kind, bool metadata 
   const std::vector<JOCTET> filler(60000, 0xFF);
   for (int i = 0; metadata && i < 3; ++i)
     jpeg_write_marker(&codec, JPEG_APP0 + 1, filler.data(), filler.size());
-  const Plane source = gradient(size);
   for (int y = 0; y < size.height; ++y) {
-    JSAMPROW row = source.row(y);
+    JSAMPROW row = rowAt(y);
     jpeg_write_scanlines(&codec, &row, 1);
   }
   jpeg_finish_compress(&codec);
   jpeg_destroy_compress(&codec);
   std::fclose(file);
+}
+
+void writeJpeg(const char* path, Size size, const JpegKind& kind, bool metadata = true) {
+  const Plane source = gradient(size);
+  writeJpeg(path, size, kind, metadata, [&](int y) { return source.row(y); });
 }
 
 void writePng(const char* path, Size size) {
@@ -199,32 +206,11 @@ Plane bandOf(int width, int y, int height) {
 }
 
 void writeLargeJpeg(const char* path, Size size, const JpegKind& kind) {
-  std::FILE* file = std::fopen(path, "wb");
-  jpeg_error_mgr errors{};
-  jpeg_compress_struct codec{};
-  codec.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&codec);
-  jpeg_stdio_dest(&codec, file);
-  codec.image_width = size.width;
-  codec.image_height = size.height;
-  codec.input_components = kRgbaChannels;
-  const bool ink = kind.colours == JCS_CMYK || kind.colours == JCS_YCCK;
-  codec.in_color_space = ink ? JCS_CMYK : JCS_EXT_RGBA;
-  jpeg_set_defaults(&codec);
-  jpeg_set_colorspace(&codec, kind.colours);
-  codec.comp_info[0].h_samp_factor = kind.across;
-  codec.comp_info[0].v_samp_factor = kind.down;
-  if (kind.progressive) jpeg_simple_progression(&codec);
-  jpeg_start_compress(&codec, TRUE);
   Plane band = bandOf(size.width, 0, size.height);
-  for (int y = 0; y < size.height; ++y) {
+  writeJpeg(path, size, kind, false, [&](int y) {
     if (y % 64 == 0) band = bandOf(size.width, y, size.height);
-    JSAMPROW row = band.row(0);
-    jpeg_write_scanlines(&codec, &row, 1);
-  }
-  jpeg_finish_compress(&codec);
-  jpeg_destroy_compress(&codec);
-  std::fclose(file);
+    return band.row(0);
+  });
 }
 
 void writeLargePng(const char* path, Size size, bool interlaced) {
@@ -452,91 +438,55 @@ TEST_F(Pictures, AFullDiskCostsNoPicture) {
 // interlaced PNG for a small size, and a phone's photo are scaled.
 TEST_F(Pictures, AScalingTakesAtMost96MiBWhateverThePicture) {
   constexpr std::int64_t kMost = std::int64_t{96} << 20;
+  const JpegKind progressive{"", JCS_YCbCr, 2, 2, true};
+  const JpegKind progressive444{"", JCS_YCbCr, 1, 1, true};
+  const JpegKind progressiveCmyk{"", JCS_CMYK, 1, 1, true};
+  const JpegKind baseline{"4:2:0"};
+  const JpegKind* const interlacedPng = nullptr;
+  const JpegKind plainPng{};
   struct Case {
-    const char* name;
-    std::function<void()> write;
-    Size size;
+    const char* file;
+    Size picture;
+    const JpegKind* jpeg;  // else a PNG, interlaced unless it is plainPng
+    Size wanted;
     bool scaled;
   };
   const std::vector<Case> cases{
-      {"progressive 4:2:0 of 8000×8000",
-       [] {
-         writeLargeJpeg("picture.jpg", {8000, 8000}, {"", JCS_YCbCr, 2, 2, true});
-       },
-       {557, 832},
-       false},
-      {"progressive CMYK of 8000×8000",
-       [] {
-         writeLargeJpeg("picture.jpg", {8000, 8000}, {"", JCS_CMYK, 1, 1, true});
-       },
-       {557, 832},
-       false},
-      {"progressive 4:4:4 poster of 2000×3000",
-       [] {
-         writeLargeJpeg("picture.jpg", {2000, 3000}, {"", JCS_YCbCr, 1, 1, true});
-       },
-       {557, 832},
-       true},
-      {"progressive CMYK of 3200×3200, just within, into PNG",
-       [] {
-         writeLargeJpeg("picture.png", {3200, 3200}, {"", JCS_CMYK, 1, 1, true});
-       },
-       {557, 832},
-       true},
-      {"baseline 4:2:0 of 16320×12240",
-       [] {
-         writeLargeJpeg("picture.jpg", {16320, 12240}, {"4:2:0"});
-       },
-       {557, 832},
-       true},
-      {"interlaced PNG of 8000×8000",
-       [] {
-         writeLargePng("picture.png", {8000, 8000}, true);
-       },
-       {557, 832},
-       true},
-      {"interlaced PNG of 5000×5000 to its full size",
-       [] {
-         writeLargePng("picture.png", {5000, 5000}, true);
-       },
-       {5000, 5000},
-       false},
-      {"interlaced PNG poster of 1000×1500",
-       [] {
-         writeLargePng("picture.png", {1000, 1500}, true);
-       },
-       {557, 832},
-       true},
-      {"PNG of 8000×8000 to its full size",
-       [] {
-         writeLargePng("picture.png", {8000, 8000}, false);
-       },
-       {8000, 8000},
-       true},
+      {"picture.jpg", {8000, 8000}, &progressive, {557, 832}, false},
+      {"picture.jpg", {8000, 8000}, &progressiveCmyk, {557, 832}, false},
+      {"picture.jpg", {2000, 3000}, &progressive444, {557, 832}, true},
+      {"picture.png", {3200, 3200}, &progressiveCmyk, {557, 832}, true},  // just within
+      {"picture.jpg", {16320, 12240}, &baseline, {557, 832}, true},
+      {"picture.png", {8000, 8000}, interlacedPng, {557, 832}, true},
+      {"picture.png", {5000, 5000}, interlacedPng, {5000, 5000}, false},
+      {"picture.png", {1000, 1500}, interlacedPng, {557, 832}, true},
+      {"picture.png", {8000, 8000}, &plainPng, {8000, 8000}, true},
   };
   std::filesystem::current_path("/tmp");  // a disk with room for them
-  for (const Case& each : cases) {
-    const auto& [name, write, size, scaled] = each;
-    SCOPED_TRACE(name);
-    for (const char* file : {"picture.jpg", "picture.png"}) std::filesystem::remove(file);
-    write();
-    const std::string path = std::filesystem::exists("picture.jpg") ? "picture.jpg" : "picture.png";
+  for (const auto& [path, picture, jpeg, wanted, scaled] : cases) {
+    SCOPED_TRACE(path + " of "s + std::to_string(picture.width) + "x" +
+                 std::to_string(picture.height));
+    if (jpeg == nullptr || jpeg == &plainPng) {
+      writeLargePng(path, picture, jpeg == nullptr);
+    } else {
+      writeLargeJpeg(path, picture, *jpeg);
+    }
     const std::string before = readFile(path);
-    const Cost cost = costOf([&] { resizePictureFile(path, each.size); });
+    const Cost cost = costOf([file = path, to = wanted] { resizePictureFile(file, to); });
     if (measuresMemory()) {
       EXPECT_LE(cost.peakRise, kMost);
     }
     if (scaled) {
       EXPECT_EQ(cost.failure, "");
-      EXPECT_EQ(readPictureHeader(path).size, size);
+      EXPECT_EQ(readPictureHeader(path).size, wanted);
     } else {
-      EXPECT_TRUE(cost.failure.starts_with("cannot scale '" + path + "'")) << cost.failure;
+      EXPECT_TRUE(cost.failure.starts_with("cannot scale '"s + path + "'")) << cost.failure;
       EXPECT_TRUE(cost.failure.ends_with("that scaling within 96 MiB leaves for it"))
           << cost.failure;
       EXPECT_EQ(readFile(path), before);
     }
+    std::filesystem::remove(path);
   }
-  for (const char* each : {"picture.jpg", "picture.png"}) std::filesystem::remove(each);
 }
 
 // A finished scaler keeps its context for the next picture, which may fail
