@@ -49,10 +49,6 @@ class TextList {
     const std::size_t start = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(joined_).substr(start, ends_[index] - start);
   }
-  void clear() {
-    joined_.clear();
-    ends_.clear();
-  }
 
  private:
   std::string joined_;
