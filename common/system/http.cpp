@@ -78,8 +78,9 @@ bool bringsContent(long status) {
   if (status >= 400 && status <= 499) throw HttpError(number + " Client Error");
   if (status >= 500 && status <= 599) throw HttpError(number + " Server Error");
   if (status == 204 || status == 205) throw HttpError(number + ": the answer has no content");
-  if (status >= 300 && status <= 399)
+  if (status >= 300 && status <= 399) {
     throw HttpError(number + ": a redirection that leads nowhere");
+  }
   throw HttpError(number + ": not a status of success");
 }
 
@@ -103,7 +104,7 @@ class Transfer {
 
   long run() {
     prepareToWait();
-    if (shuttingDown()) throw HttpError("the transfer was stopped: the receiver shuts down");
+    if (shuttingDown()) throw HttpError("the transfer was stopped: the process ends");
     set(CURLOPT_ERRORBUFFER, reason_.data());
     describeRequest();
     restrictToWeb();
@@ -192,7 +193,7 @@ class Transfer {
         throw HttpError(std::string("the transfer failed: ") + curl_multi_strerror(code));
       }
       if (running == 0) break;
-      if (shuttingDown()) throw HttpError("the transfer was stopped: the receiver shuts down");
+      if (shuttingDown()) throw HttpError("the transfer was stopped: the process ends");
       const auto& patience = request_.limit.withoutData;
       if (patience && waitingSince_ && Clock::now() - *waitingSince_ >= *patience) {
         throw HttpError("timed out: no data for " + std::to_string(patience->count()) + " ms");
