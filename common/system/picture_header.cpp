@@ -1,5 +1,6 @@
 #include "system/picture_header.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -75,7 +76,8 @@ Claim pngClaim(std::string_view head) {
 Claim bmpClaim(std::string_view head) {
   constexpr std::uint32_t kOldHeaderSize = 12;
   const bool old = littleEndian(head.substr(14, 4)) == kOldHeaderSize;
-  const std::int64_t bits = littleEndian(head.substr(old ? 24 : 28, 2));  // what is there of it
+  const std::size_t bitsAt = old ? 24 : 28;  // of a head that may end before them
+  const std::int64_t bits = littleEndian(head.substr(std::min(bitsAt, head.size()), 2));
   const int channels = bits > 8 ? static_cast<int>(bits / 8) : 1;
   const int depth = bits > 8 ? 8 : static_cast<int>(bits);
   if (old) {

@@ -538,6 +538,8 @@ TEST_F(Pictures, TheHeaderAloneTellsTheSizeAndTheSamples) {
     EXPECT_EQ(std::tuple(found.channels, found.depth, found.inPasses),
               std::tuple(channels, depth, inPasses));
   }
+  write("picture", "BM............\x28\0\0\0\x20\x03\0\0\xA8\xFD\xFF\xFF\x01"s);  // cut off
+  EXPECT_EQ(readPictureHeader("picture").size, (Size{800, 600}));
 }
 
 // Only a picture loaded at its own size is held to the limit of pixels.
