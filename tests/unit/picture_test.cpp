@@ -455,7 +455,7 @@ TEST_F(Pictures, AScalingTakesAtMost96MiBWhateverThePicture) {
       {"picture.jpg", {8000, 8000}, &progressive, {557, 832}, false},
       {"picture.jpg", {8000, 8000}, &progressiveCmyk, {557, 832}, false},
       {"picture.jpg", {2000, 3000}, &progressive444, {557, 832}, true},
-      {"picture.png", {3200, 3200}, &progressiveCmyk, {557, 832}, true},  // just within
+      {"picture.png", {2900, 2900}, &progressiveCmyk, {1920, 1080}, true},  // just within
       {"picture.jpg", {16320, 12240}, &baseline, {557, 832}, true},
       {"picture.png", {8000, 8000}, interlacedPng, {557, 832}, true},
       {"picture.png", {5000, 5000}, interlacedPng, {5000, 5000}, false},

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "system/picture/plane.h"
+
 namespace zek::sys {
 namespace {
 
 constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
-// The scaler's filters and rows, and the encoder's, for a result of up to 8192 × 8192.
-constexpr std::int64_t kForScaling = 16 * kMebibyte;
+// The scaler's filters and rows, and the encoder's, for a result of up to 8192 × 8192, and the
+// part of the result that stays.
+constexpr std::int64_t kForScaling = 16 * kMebibyte + Plane::kKeptBytes;
 // For each column of the source: a strip of its rows in RGBA, and the codec's own rows.
 constexpr std::int64_t kForEachColumn = 256;
 

@@ -10,7 +10,7 @@ namespace zek::sys {
 void Plane::giveBackRowsBefore(int y) {
   static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(samples_.get());
-  const std::size_t firstWhole = (kPage - start % kPage) % kPage;
+  const std::size_t firstWhole = (kPage - start % kPage) % kPage + kKeptBytes;
   const std::size_t from = std::max(givenBack_, firstWhole);
   const std::size_t end = static_cast<std::size_t>(stride_) * y;
   const std::size_t to = end < firstWhole ? from : firstWhole + (end - firstWhole) / kPage * kPage;

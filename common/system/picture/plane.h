@@ -35,8 +35,12 @@ class Plane {
   RowSpan rows(int from = 0) const { return {row(from), stride_}; }
 
   // The rows before this one are done with: the memory of their whole pages goes back to the
-  // system, and they read as anything from now on.
+  // system, and they read as anything from now on. The first kKeptBytes stay, as the memory of
+  // a plane that the next picture of the same size is likely to be given, without faulting in
+  // each page again: all of a full-HD plane but a few rows.
   void giveBackRowsBefore(int y);
+
+  static constexpr std::size_t kKeptBytes = std::size_t{8} << 20U;
 
  private:
   std::size_t bytes() const { return static_cast<std::size_t>(stride_) * (size_.height + kMargin); }
