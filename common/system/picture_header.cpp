@@ -20,7 +20,6 @@ struct Claim {
   std::int64_t height;
   int channels = 1;
   int depth = 8;
-  bool inPasses = false;
 };
 
 std::uint32_t bigEndian(std::string_view bytes) {
@@ -45,13 +44,9 @@ std::optional<Claim> jpegClaim(File& file) {
     const std::uint32_t marker = bigEndian(segment.substr(0, 2));
     const bool isTable = marker == 0xFFC4 || marker == 0xFFC8 || marker == 0xFFCC;
     if ((marker & 0xFFF0U) == 0xFFC0 && !isTable) {
-      const bool progressive = (marker & 0x3U) == 2;  // C2, C6, CA and CE
-      return Claim{PictureFormat::jpeg,
-                   bigEndian(segment.substr(7, 2)),
-                   bigEndian(segment.substr(5, 2)),
-                   static_cast<unsigned char>(segment[9]),
-                   static_cast<unsigned char>(segment[4]),
-                   progressive};
+      return Claim{PictureFormat::jpeg, bigEndian(segment.substr(7, 2)),
+                   bigEndian(segment.substr(5, 2)), static_cast<unsigned char>(segment[9]),
+                   static_cast<unsigned char>(segment[4])};
     }
     if (marker == 0xFFDA) break;  // picture data before any frame header
     const bool hasNoLength =
@@ -64,12 +59,8 @@ std::optional<Claim> jpegClaim(File& file) {
 Claim pngClaim(std::string_view head) {
   constexpr std::array<int, 7> kChannelsOfType{1, 1, 3, 1, 2, 1, 4};  // grey, RGB, palette, ...
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(head[at]); };
-  return {PictureFormat::png,
-          bigEndian(head.substr(16, 4)),
-          bigEndian(head.substr(20, 4)),
-          byte(25) < kChannelsOfType.size() ? kChannelsOfType.at(byte(25)) : 1,
-          byte(24),
-          byte(28) != 0};
+  return {PictureFormat::png, bigEndian(head.substr(16, 4)), bigEndian(head.substr(20, 4)),
+          byte(25) < kChannelsOfType.size() ? kChannelsOfType.at(byte(25)) : 1, byte(24)};
 }
 
 // Up to eight bits a pixel are a palette's index, more are the samples of a pixel.
@@ -119,8 +110,7 @@ std::optional<PictureHeader> inspectPicture(const std::string& path) {
   return PictureHeader{claim->format,
                        {static_cast<int>(claim->width), static_cast<int>(claim->height)},
                        claim->channels,
-                       claim->depth,
-                       claim->inPasses};
+                       claim->depth};
 }
 
 PictureHeader readPictureHeader(const std::string& path) {

@@ -18,9 +18,6 @@ struct PictureHeader {
   Size size;
   int channels = 1;  // samples of a pixel as stored: one for grey or a palette's index
   int depth = 8;     // bits of a sample
-  // The picture comes in passes over all of it (a progressive JPEG, an interlaced PNG), so that
-  // a decoder may have to hold it whole.
-  bool inPasses = false;
 
   // What its samples take, decoded as they are stored.
   std::int64_t storedBytes() const {

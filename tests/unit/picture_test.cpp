@@ -516,27 +516,24 @@ TEST_F(Pictures, TheHeaderAloneTellsTheSizeAndTheSamples) {
     std::string header;
     int channels;
     int depth;
-    bool inPasses = false;
   };
   const std::string padding(32, '\0');
   const std::string thumbnail = "\xFF\xE1\x00\x0B\xFF\xC0\x00\x11\x08\x00\x01\x00\x01"s;
   const std::vector<Case> cases{
-      {"\xFF\xD8"s + thumbnail + "\xFF\xD0\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20\x04"s, 4, 8,
-       true},
+      {"\xFF\xD8"s + thumbnail + "\xFF\xD0\xFF\xFF\xC2\x00\x11\x08\x02\x58\x03\x20\x04"s, 4, 8},
       {"\xFF\xD8\xFF\xC1\x00\x0B\x0C\x02\x58\x03\x20\x01"s, 1, 12},
-      {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58\x10\x06\0\0\x01"s, 4, 16, true},
+      {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58\x10\x06\0\0\x01"s, 4, 16},
       {"\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x03\x20\0\0\x02\x58\x08\x03\0\0\0"s, 1, 8},
       {"GIF89a\x20\x03\x58\x02"s, 1, 8},
       {"BM............\x28\0\0\0\x20\x03\0\0\xA8\xFD\xFF\xFF\x01\0\x20\0"s, 4, 8},
       {"BM............\x0C\0\0\0\x20\x03\x58\x02\x01\0\x04\0"s, 1, 4},
   };
-  for (const auto& [header, channels, depth, inPasses] : cases) {
+  for (const auto& [header, channels, depth] : cases) {
     SCOPED_TRACE(header.substr(0, 4));
     write("picture", header + padding);
     const PictureHeader found = readPictureHeader("picture");
     EXPECT_EQ(found.size, (Size{800, 600}));
-    EXPECT_EQ(std::tuple(found.channels, found.depth, found.inPasses),
-              std::tuple(channels, depth, inPasses));
+    EXPECT_EQ(std::pair(found.channels, found.depth), std::pair(channels, depth));
   }
   write("picture", "BM............\x28\0\0\0\x20\x03\0\0\xA8\xFD\xFF\xFF\x01"s);  // cut off
   EXPECT_EQ(readPictureHeader("picture").size, (Size{800, 600}));
