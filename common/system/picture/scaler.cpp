@@ -61,7 +61,8 @@ class Shelf {
     return newContext(recipe);
   }
 
-  // Keeping one may fail, just when memory is short: then it is freed.
+  // Keeping one may fail, just when memory is short: then it is freed. Not by attempt(), whose
+  // text of the failure would take memory too.
   void put(const Scaler::Recipe& recipe, SwsContext* context) noexcept {
     SwsContext* unkept = context;
     try {
