@@ -6,6 +6,7 @@
 
 #include "main/logic/remotes.h"
 #include "main/package.h"
+#include "python/error.h"
 #include "system/deployment.h"
 #include "system/errors.h"
 #include "system/file_system.h"
@@ -34,6 +35,7 @@ void replaceIniFile(const std::string& content) {
 // The file's text with "\n" for every line end; none while there is no file. Anything but a
 // regular file of at most kLargestIni holds no remotes: a pipe would block, a device or a file
 // that someone made huge would fill the memory, and a part of a file must not be written back.
+// Nor does a file that is not UTF-8, which the screen reads as it opens.
 std::optional<py::Object> iniText() {
   try {
     return py::readText(iniPath(), kLargestIni);
@@ -42,8 +44,11 @@ std::optional<py::Object> iniText() {
     py::print(pluginName() +
               " - no remotes, as they are read only from a regular file of at most 1 MiB: " +
               error.what());
-    return std::nullopt;
+  } catch (const py::Error& error) {
+    if (!error.is("UnicodeDecodeError")) throw;
+    py::print(pluginName() + " - no remotes, as their file is not UTF-8: " + error.what());
   }
+  return std::nullopt;
 }
 
 // Through a parser of its own: the shared one may hold remotes that the file has lost since.

@@ -279,6 +279,16 @@ result = [key for _label, key in receiver.dialog["menu"].list]""", timeout=60)
     assert rise <= 64 << 10 or not PEAKS_TELL
 
 
+def test_a_remotes_file_that_is_not_utf8_holds_no_remotes(start, console):
+    write(HDD / "a")
+    write(INI, b"[cloud]\n# caf\xe9\n")
+    files = FileManager(start())
+    files.open(select="a")
+    files.press("menu")
+    assert files.receiver.dialog["menu"].list and not os.path.isdir("/media/cloud")
+    assert console.text.count("FileManager-ZEK - no remotes, as their file is not UTF-8: ") == 2
+
+
 def test_a_link_that_cannot_be_made_is_only_reported(start, console):
     files = FileManager(start(without=["fusermount3"]))
     os.symlink("/nowhere", "/usr/bin/fusermount3")
