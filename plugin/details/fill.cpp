@@ -44,17 +44,26 @@ constexpr sys::Size kPortraitSize{225, 320};
 
 // A picture that cannot be scaled stays as it was, and the log says why.
 void resize(const std::string& file, sys::Size size) {
-  const auto failure =
-      sys::failureOf([&] { py::unlocked([&] { sys::resizePictureFile(file, size); }); });
-  if (!failure) return;
-  py::print("ZIZaZEK - " + *failure);
-  throw std::runtime_error(*failure);
+  try {
+    py::unlocked([&] { sys::resizePictureFile(file, size); });
+  } catch (const std::exception& error) {
+    py::print("ZIZaZEK - " + std::string(error.what()));
+    throw;
+  }
 }
 
-// A picture that we cannot scale may still be one that the host can show, which decodes it again.
+// A picture that we cannot scale may still be one that the host can show, which decodes it again;
+// but not one that is refused for the memory that its decoding takes, which the host's decoder
+// would take as well.
 Picture loadResized(const std::string& file, sys::Size size, PictureBudget& pictures) {
   pictures.pay(file);
-  if (!sys::attempt([&] { resize(file, size); })) pictures.pay(file);
+  try {
+    resize(file, size);
+  } catch (const sys::PictureTooCostly&) {
+    throw;
+  } catch (const std::exception&) {
+    pictures.pay(file);
+  }
   return loadDownloaded(file);
 }
 

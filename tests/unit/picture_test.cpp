@@ -483,6 +483,8 @@ TEST_F(Pictures, AScalingTakesAtMost96MiBWhateverThePicture) {
       EXPECT_TRUE(cost.failure.starts_with("cannot scale '"s + path + "'")) << cost.failure;
       EXPECT_TRUE(cost.failure.ends_with("that scaling within 96 MiB leaves for it"))
           << cost.failure;
+      // Told apart, since no other decoder could take it either.
+      EXPECT_THROW(resizePictureFile(path, wanted), PictureTooCostly);
       EXPECT_EQ(readFile(path), before);
     }
     std::filesystem::remove(path);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "system/picture/plane.h"
+#include "system/picture/resize.h"
 
 namespace zek::sys {
 namespace {
@@ -23,7 +24,7 @@ std::int64_t bytesToHold(int width) {
 
 void refuseToHold(const std::string& picture, int width, std::int64_t bytes) {
   const auto mebibytes = [](std::int64_t count) { return std::to_string(count / kMebibyte); };
-  throw std::runtime_error(
+  throw PictureTooCostly(
       picture + " is held as it is decoded, in " + mebibytes(bytes + kMebibyte - 1) +
       " MiB: more than the " + mebibytes(std::max<std::int64_t>(bytesToHold(width), 0)) +
       " MiB that scaling within " + mebibytes(kMostPictureBytes) + " MiB leaves for it");

@@ -63,15 +63,22 @@ void resizePictureFile(const std::string& path, Size size) {
       size.height > kLongestSide) {
     throw std::invalid_argument("no picture can have the size " + sizeText(size));
   }
+  bool tooCostly = false;
   const auto failure = failureOf([&] {
-    FileReplacement replacement(path);
-    resizeInto(replacement.draft(), path, size);
-    replacement.commit();
+    try {
+      FileReplacement replacement(path);
+      resizeInto(replacement.draft(), path, size);
+      replacement.commit();
+    } catch (const PictureTooCostly&) {
+      tooCostly = true;
+      throw;
+    }
   });
-  if (failure) {
-    throw std::runtime_error("cannot scale " + literal(path) + " to " + sizeText(size) + ": " +
-                             *failure);
-  }
+  if (!failure) return;
+  const std::string message =
+      "cannot scale " + literal(path) + " to " + sizeText(size) + ": " + *failure;
+  if (tooCostly) throw PictureTooCostly(message);
+  throw std::runtime_error(message);
 }
 
 }  // namespace zek::sys
