@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,13 @@ struct PictureHeader {
   int channels = 1;  // samples of a pixel as stored: one for grey or a palette's index
   int depth = 8;     // bits of a sample
 
-  // What its samples take, decoded as they are stored.
+  // What its samples take, decoded as they are stored; at most the largest int64_t, whatever a
+  // header claims.
   std::int64_t storedBytes() const {
-    return std::int64_t{size.width} * size.height * channels * ((depth + 7) / 8);
+    const std::int64_t pixels = std::int64_t{size.width} * size.height;
+    const std::int64_t perPixel = std::int64_t{channels} * ((depth + 7) / 8);
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    return perPixel > 0 && pixels > kMost / perPixel ? kMost : pixels * perPixel;
   }
 };
 
