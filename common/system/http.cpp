@@ -310,8 +310,18 @@ long HttpClient::download(const HttpRequest& request, const std::string& path,
 }
 
 void HttpClient::downloadOk(const HttpRequest& request, const std::string& path) {
-  const long status = download(request, path, bringsContent);
+  std::optional<FileReplacement> file;
+  const long status = stream(request, [&](long answered, std::string_view piece) {
+    if (!bringsContent(answered)) return false;
+    if (piece.empty()) return true;
+    if (!file) file.emplace(path);
+    file->write(piece);
+    return true;
+  });
   if (!bringsContent(status)) failWithStatus(status);
+  // Nothing is no subtitle and no picture, and must not take the place of one.
+  if (!file) throw HttpError(std::to_string(status) + ": the answer is empty");
+  file->commit();
 }
 
 }  // namespace zek::sys

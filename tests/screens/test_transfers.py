@@ -132,8 +132,9 @@ def cut_short(connection):
     (Reply(png(8, 8), 302), "302: a redirection that leads nowhere"),
     (Reply(png(8, 8), 999), "999: not a status of success"),
     (Reply(png(8, 8), 404), "404 Client Error"),
+    (Reply(b"", 200), "200: the answer is empty"),
     (cut_short, "996 bytes"),  # in libcurl's own words, which change with its version
-], ids=["204", "205", "304", "302 without a place", "999", "404", "cut short"])
+], ids=["204", "205", "304", "302 without a place", "999", "404", "empty", "cut short"])
 def test_only_a_whole_answer_of_success_makes_a_file(movies, console, answer, reason):
     """A subtitle that was there stays as it was, and a picture shows its placeholder."""
     service, lighthouse = module("subtitles.seeker.service"), next(iter(TITLES))
