@@ -51,8 +51,10 @@ bool loaderTakesName(const std::string& path) {
 
 // A picture with more pixels than the host could hold at its own size is decoded for the widget,
 // as when pictures are stretched.
+// A file that cannot be read is left to the loading, which tells.
 bool isTooLargeForOwnSize(const std::string& path) {
-  const auto header = py::unlocked([&] { return sys::inspectPicture(path); });
+  const auto header = sys::resultOr<std::optional<sys::PictureHeader>>(
+      std::nullopt, [&] { return py::unlocked([&] { return sys::inspectPicture(path); }); });
   return header && std::int64_t{header->size.width} * header->size.height > sys::kMostPixels;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -117,8 +118,9 @@ Stamp stampOf(const sys::FileStatus& status) {
 
 Seen stampOf(const std::string& path) {
   sys::FileStatus status{};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return stampOf(status);
+  if (::stat(path.c_str(), &status) == 0) return stampOf(status);
+  if (errno == ENOENT) return std::nullopt;
+  sys::throwErrno(path);
 }
 
 void readLines(const std::string& path, const py::Object& lines, Seen& seen) {
@@ -139,7 +141,8 @@ Seen writeLines(const std::string& path, const py::Object& lines) {
   lines.forEach([&](const py::Object& line) { content += line.call("encode").bytesView(); });
   return py::unlocked([&] {
     sys::replaceOrOverwriteFile(path, content);
-    return stampOf(path);
+    // Written: a file that cannot be looked at now is one that the next save looks at again.
+    return sys::resultOr<Seen>(std::nullopt, [&] { return stampOf(path); });
   });
 }
 

@@ -9,7 +9,8 @@
 
 namespace zek::files {
 
-// What tells that another program has changed a file. None stands for a file that is not there.
+// What tells that another program has changed a file. None stands for a file that is not there;
+// a file that cannot be looked at for another reason throws, so that no change goes unseen.
 struct Stamp {
   std::int64_t size;
   std::int64_t modifiedNanoseconds;
