@@ -183,6 +183,7 @@ class ZEKPreviewImageFile : public host::Screen {
 
   void show(const std::string& path) {
     if (const auto failure = sys::failureOf([&] { doProcessImage(path, *stretches); })) {
+      sys::attempt([&] { showBlank(); });  // not the last picture under this one's name
       cacheDialog->show(host::MessageDialog::kUntilStopped, "Error", *failure,
                         "ikona"_a = host::icon::kError, "red"_a = false, "YesNo"_a = false);
     }

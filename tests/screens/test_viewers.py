@@ -79,6 +79,7 @@ def test_a_picture_that_cannot_be_shown_gives_a_notice(files, make):
     for keys in ([], ["left", "left"], ["right", "right"]):
         files.press(*keys)
         assert files.message[0] == "Error" and labels(viewer)[0] == "bad\ufffd.png"
+        assert viewer["mBackdrop"].instance.picture.path.endswith("/skin/images/blank.png")
         files.press("exit")
         assert files.message is None
     files.press("exit")
