@@ -170,15 +170,9 @@ def untrusted_root(web):
     return tls_root(web, False)
 
 
-# A receiver in a process of its own, with the file manager loaded as `main`. What follows these lines
-# alone raises the peak of memory from `before`.
-_MEASURING = f"""
-import json
-from simulator import Receiver
-receiver = Receiver()
-from {MANAGER} import main
-from Components.config import config
-config.plugins.devozorozavizi.LeftPath.value = "{HDD}/"
+# In a script for a process of its own: what follows these lines alone raises its peak of memory
+# from `before`, and kibibytes("VmHWM") is the peak then.
+PEAK_FROM_HERE = """
 def kibibytes(field):
     with open("/proc/self/status") as lines:
         return next(int(line.split()[1]) for line in lines if line.startswith(field))
@@ -186,6 +180,16 @@ before = kibibytes("VmRSS")
 with open("/proc/self/clear_refs", "w") as peak:
     peak.write("5")
 """
+
+# A receiver in a process of its own, with the file manager loaded as `main`.
+_MEASURING = f"""
+import json
+from simulator import Receiver
+receiver = Receiver()
+from {MANAGER} import main
+from Components.config import config
+config.plugins.devozorozavizi.LeftPath.value = "{HDD}/"
+""" + PEAK_FROM_HERE
 
 # Where a peak of memory tells what the code holds: elsewhere the sanitizer or the emulator counts too.
 PEAKS_TELL = os.environ.get("ZEK_BUILD", "release") == "release"

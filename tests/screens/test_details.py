@@ -7,8 +7,8 @@ import zlib
 from pathlib import Path
 
 import pytest
-from support import (BLUE, FAVOURITES, HDD, MOVIES, USB, WHITE, Movies, cut_off, fill_disk, jpeg_size, module, name_of,
-                     place_of, png, silent, uninstall, write)
+from support import (BLUE, FAVOURITES, HDD, MOVIES, PEAK_FROM_HERE, PEAKS_TELL, USB, WHITE, Movies, cut_off, fill_disk,
+                     jpeg_size, module, name_of, place_of, png, silent, uninstall, write)
 
 from simulator.web import Reply
 from simulator.web.catalogue import TITLES
@@ -340,12 +340,7 @@ receiver = Receiver()
 from Plugins.Extensions.ZIZaZEK import plugin
 person = receiver.session.open(plugin.ZIDurirPerson, 1, "cast")
 receiver.settle()
-def kibibytes(field):
-    with open("/proc/self/status") as lines:
-        return next(int(line.split()[1]) for line in lines if line.startswith(field))
-before = kibibytes("VmRSS")
-with open("/proc/self/clear_refs", "w") as peak:
-    peak.write("5")
+""" + PEAK_FROM_HERE + """
 receiver.press("%s")
 receiver.settle()
 print(json.dumps([kibibytes("VmHWM") - before, len(person.%s), person["aExtra"].getText()]))
@@ -367,5 +362,4 @@ def test_a_long_list_is_shown_whole_and_read_leanly(movies, key, path, array, el
     script = LOADING % (key, "actorMovieList" if key == "green" else "actorPicList")
     rise, listed, shown = json.loads(subprocess.check_output(["python", "-c", script], text=True).splitlines()[-1])
     assert (listed, shown) == (count, f"{caption}: {count}")
-    if os.environ.get("ZEK_BUILD", "release") == "release":  # elsewhere the sanitizer or emulator counts too
-        assert rise <= 128 << 10
+    assert rise <= 128 << 10 or not PEAKS_TELL
