@@ -14,10 +14,10 @@
 namespace zek::py {
 
 // "name" is a required parameter, "name"_a = value one with a default. The default is one object,
-// which all calls share.
+// which all calls share. A value without a name names no parameter, and is not taken for one.
 struct Parameter {
   Parameter(const char* required) : name(required) {}
-  Parameter(const Argument& optional) : name(optional.keyword), fallback(optional.value) {}
+  Parameter(const KeywordArgument& optional) : name(optional.keyword), fallback(optional.value) {}
   Parameter(std::string optional, Object value)
       : name(std::move(optional)), fallback(std::move(value)) {}
 

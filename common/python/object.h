@@ -121,7 +121,7 @@ class Object {
   _object* pointer_;
 };
 
-// One argument of a call; also one parameter, with its default, of a function that we define.
+// One argument of a call, by position or by keyword.
 struct Argument {
   template <std::convertible_to<Object> T>
   Argument(const T& positional) : value(positional) {}  // NOLINT(modernize-pass-by-value)
@@ -131,9 +131,15 @@ struct Argument {
   Object value;
 };
 
+// An argument with its keyword, as "name"_a = value makes it. Only such an argument also names a
+// parameter, with its default, of a function that we define.
+struct KeywordArgument : Argument {
+  KeywordArgument(const char* name, Object given) : Argument(name, std::move(given)) {}
+};
+
 struct Keyword {
   // NOLINTNEXTLINE(misc-unconventional-assign-operator): reads as Python's name=value
-  Argument operator=(Object value) const { return {name, std::move(value)}; }
+  KeywordArgument operator=(Object value) const { return {name, std::move(value)}; }
   const char* name;
 };
 
