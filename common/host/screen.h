@@ -41,9 +41,6 @@ class Screen : public py::Handle {
   static constexpr int kScreenPriority = -1;
 
   using Handle::Handle;
-  Screen(const Screen&) = default;
-  Screen& operator=(const Screen&) = delete;  // it would assign every attribute
-  ~Screen() = default;
 
   // The body of a method that exists only to be called.
   static void doNothing() {}

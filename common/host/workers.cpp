@@ -37,7 +37,7 @@ void runReporting(const Task& task) {
 void deliver();
 
 void deliverSoon(Mailbox& box) {
-  if (!box.timer) box.timer = Timer::calling(py::makeCallback("deliver", deliver));
+  if (!box.timer) box.timer.emplace(Timer::calling(py::makeCallback("deliver", deliver)));
   box.timer->startOnce(kPollInterval);
 }
 

@@ -10,10 +10,17 @@
 
 namespace zek::py {
 
-// The base of every view.
+// The base of every view. A view is copied, as into a lambda that outlives the call, but never
+// assigned: its members point to the object that it was made for (see Member), and assigning a
+// view would give it another object and leave them pointing to the old one. Thread-safe as the
+// object is: on any thread that holds the interpreter lock, but the host's widgets, dialogs and
+// timers only on the event loop.
 class Handle {
  public:
   explicit Handle(Object object) : object_(std::move(object)) {}
+  Handle(const Handle&) = default;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() = default;
 
   const Object& object() const { return object_; }
 
@@ -34,7 +41,11 @@ template <class T, Access access>
 class Member {
  public:
   Member(const Handle* owner, const char* name) : owner_(owner->object().pointer()), name_(name) {}
+  // A copy belongs to a copy of the view, which holds the same object.
   Member(const Member&) = default;
+  // Refused, so that a view that holds members is not assigned either (see Handle). The value is
+  // assigned by `a = *b`.
+  Member& operator=(const Member&) = delete;
   ~Member() = default;
 
   Member& operator=(const T& value) {
@@ -43,12 +54,6 @@ class Member {
     } else {
       owner().setItem(name_, value);
     }
-    return *this;
-  }
-
-  // Assigns the value, as for any variable.
-  Member& operator=(const Member& other) {  // NOLINT(bugprone-unhandled-self-assignment)
-    *this = *other;
     return *this;
   }
 
@@ -88,7 +93,9 @@ using Item = Member<T, Access::item>;  // self["name"]
 Object makeCapsule(std::shared_ptr<void> value, const std::type_info& type);
 void* capsuleContent(const Object& capsule, const std::type_info& type);
 
-// A C++ value that a Python object keeps, for state that is nobody else's business.
+// A C++ value that a Python object keeps, for state that is nobody else's business. The
+// interpreter lock guards the box but not the value: one that threads share without it, as with
+// the lock released, must be thread-safe itself.
 template <class T>
 class Boxed : public Handle {
  public:

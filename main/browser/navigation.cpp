@@ -24,7 +24,7 @@ void ZEKmain::activate(Side side) {
   list_right->selectionEnabled(!left);
   SOURCELIST = left ? *list_left : *list_right;
   TARGETLIST = left ? *list_right : *list_left;
-  ACTIVE_LIST = SOURCELIST;
+  ACTIVE_LIST = *SOURCELIST;
   AKTIVNALISTA = left ? "left" : "right";
   followSelection();
   showPaths(side);

@@ -2,6 +2,7 @@
 #include <type_traits>
 
 #include "python/function.h"
+#include "python/handle.h"
 
 namespace zek::py {
 namespace {
@@ -12,6 +13,17 @@ static_assert(std::is_constructible_v<Parameter, KeywordArgument>);
 static_assert(!std::is_constructible_v<Parameter, Argument>);
 static_assert(!std::is_constructible_v<Parameter, int>);
 static_assert(!std::is_constructible_v<Parameter, std::string>);
+
+// A view is copied, and never assigned: its members would go on pointing to its old object.
+struct View : Handle {
+  using Handle::Handle;
+  Attribute<int> count{this, "count"};
+};
+static_assert(std::is_copy_constructible_v<View>);
+static_assert(!std::is_copy_assignable_v<Handle> && !std::is_move_assignable_v<Handle>);
+static_assert(!std::is_copy_assignable_v<View> && !std::is_move_assignable_v<View>);
+static_assert(!std::is_copy_assignable_v<Attribute<int>>);
+static_assert(std::is_assignable_v<Attribute<int>&, int>);
 
 }  // namespace
 }  // namespace zek::py
