@@ -19,11 +19,14 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 constexpr const char* kMailboxGlobal = "_mailbox";
 
 // The workers are the senders of its mail. Its timer, which only the loop touches, runs while work
-// is outstanding.
+// is outstanding. Any thread that holds the interpreter lock may post or start a worker; only the
+// mail is shared with the workers, and it is thread-safe.
 struct Mailbox {
   std::thread::id loopThread = std::this_thread::get_id();
   sys::Mailbox mail;
   std::optional<Timer> timer;
+
+  bool onLoop() const { return std::this_thread::get_id() == loopThread; }
 };
 
 py::Boxed<Mailbox> mailbox() { return py::Boxed<Mailbox>(py::global(kMailboxGlobal)); }
@@ -54,6 +57,7 @@ void prepareWorkers() { py::setGlobal(kMailboxGlobal, py::Boxed<Mailbox>::make()
 
 py::Object startWorker(Task body, const char* name) {
   const auto boxed = mailbox();
+  Mailbox& box = boxed.value();
   const py::Object target = py::makeCallback("worker", [boxed, body = std::move(body)] {
     runReporting(body);
     boxed.value().mail.senderEnded();
@@ -61,10 +65,16 @@ py::Object startWorker(Task body, const char* name) {
   py::Object thread = py::importFrom("threading", "Thread")(
       "target"_a = target, "name"_a = name != nullptr ? py::Object(name) : py::Object(),
       "daemon"_a = true);
-  thread.call("start");
-  // The worker may have ended already: then the count comes back to where it was.
-  boxed.value().mail.senderStarted();
-  deliverSoon(boxed.value());
+  // Counted before it runs: started by another worker, it keeps the timer going even if that one
+  // ends first, and the timer only the loop may start.
+  box.mail.senderStarted();
+  try {
+    thread.call("start");
+  } catch (...) {
+    box.mail.senderEnded();
+    throw;
+  }
+  if (box.onLoop()) deliverSoon(box);
   return thread;
 }
 
@@ -72,7 +82,7 @@ void postToLoop(Task task) {
   const auto boxed = mailbox();
   Mailbox& box = boxed.value();
   box.mail.post(std::move(task));
-  if (std::this_thread::get_id() == box.loopThread) deliverSoon(box);
+  if (box.onLoop()) deliverSoon(box);
 }
 
 }  // namespace zek::host

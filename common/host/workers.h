@@ -1,5 +1,5 @@
 // A worker computes and hands its result to the event loop. Only the loop touches widgets,
-// dialogs and timers.
+// dialogs and timers. Thread-safe: a worker, like the loop, may start another and post.
 #pragma once
 
 #include <functional>
