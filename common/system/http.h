@@ -49,6 +49,7 @@ struct HttpResponse {
 // Speaks http and https only, follows redirects and checks certificates. One client serves one
 // task on one thread, and keeps its connections and cookies from one request to the next. Once
 // the process shuts down (system/shutdown.h), each transfer fails within a fraction of a second.
+// Not thread-safe; clients on different threads are independent of each other.
 class HttpClient {
  public:
   // Tells whether it wants the rest of the body.

@@ -7,6 +7,7 @@
 
 namespace zek::sys {
 
+// Thread-safe: any member may be called on any thread, by several at once.
 class Mailbox {
  public:
   using Task = std::function<void()>;

@@ -1,4 +1,5 @@
-// The end of the process, as far as waiting for the outside world goes.
+// The end of the process, as far as waiting for the outside world goes. Thread-safe: the loop, the
+// workers and the interpreter's exit call these at once.
 #pragma once
 
 namespace zek::sys {

@@ -45,6 +45,7 @@ SwsContext* newContext(const Scaler::Recipe& recipe) {
 // size come in runs: the five cast pictures of a title, one backdrop after another. So the
 // contexts of the last finished picture's planes are kept for the next, under 1 MiB for a full-HD
 // one. A context is lent to one scaler at a time, and starts afresh with each picture's first row.
+// Thread-safe: the workers of several screens take and put back at once.
 class Shelf {
  public:
   SwsContext* take(const Scaler::Recipe& recipe) {
