@@ -49,6 +49,21 @@ namespace {
 
 using namespace std::string_literals;
 
+// A whole picture, in RGBA, as the rows of a JPEG or PNG file of it come.
+Plane decodedWhole(const std::string& path, Size wanted) {
+  const auto rows =
+      path.ends_with(".png") ? readPngRows(path, wanted, true) : readJpegRows(path, wanted, true);
+  Plane picture(rows->size(), kRgbaChannels);
+  rows->read(picture);
+  return picture;
+}
+
+void encodePng(const Plane& picture, const File& output) {
+  const auto rows = writePngRows(output, picture.size(), picture.channels());
+  rows->write(picture.rows(), picture.size().height);
+  rows->finish();
+}
+
 struct JpegKind {
   const char* name;
   J_COLOR_SPACE colours = JCS_YCbCr;
@@ -285,7 +300,7 @@ class Pictures : public InScratchFolder {
   static void expectResized(const std::string& path, Size from, Size size, bool grey = false,
                             double most = 3) {
     resizePictureFile(path, size);
-    const Plane result = path.ends_with(".png") ? decodePng(path) : decodeJpeg(path, size);
+    const Plane result = decodedWhole(path, size);
     ASSERT_EQ(result.size(), size);
     EXPECT_LT(errorOf(result, from, grey), most);
   }

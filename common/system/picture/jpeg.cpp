@@ -346,13 +346,6 @@ std::unique_ptr<RowWriter> writeJpegRows(const File& output, Size size, int chan
   return std::make_unique<Rows>(output, size, channels);
 }
 
-Plane decodeJpeg(const std::string& path, Size wanted) {
-  const auto rows = readJpegRows(path, wanted, true);
-  Plane picture(rows->size(), kRgbaChannels);
-  rows->read(picture);
-  return picture;
-}
-
 bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
   Decoder decoder(path);
   decoder.readHeader(size);

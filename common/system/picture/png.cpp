@@ -87,8 +87,7 @@ class Codec {
 
 class Reader : public RowReader {
  public:
-  // At its own size unless something is `wanted`.
-  Reader(const std::string& path, std::optional<Size> wanted, bool rgba)
+  Reader(const std::string& path, Size wanted, bool rgba)
       : file_(File::openRegular(path)), png_(trap_) {
     trap_.run([&] { readInfo(); });
     choosePasses(wanted);
@@ -124,7 +123,7 @@ class Reader : public RowReader {
 
   // An interlaced picture is held, but only as far as its passes have ample detail for the size
   // wanted, or less if that is too much and the size wanted is still there.
-  void choosePasses(std::optional<Size> wanted) {
+  void choosePasses(Size wanted) {
     const std::int64_t most = bytesToHold(size_.width);
     if (!interlaced_) {
       if (most < 0) {
@@ -138,12 +137,11 @@ class Reader : public RowReader {
       return std::int64_t{grid.width} * grid.height * kRgbaChannels;
     };
     passes_ = 1;
-    while (passes_ < std::ssize(kPasses) &&
-           !(wanted && hasAmpleDetail(gridAfter(passes_, size_), *wanted))) {
+    while (passes_ < std::ssize(kPasses) && !hasAmpleDetail(gridAfter(passes_, size_), wanted)) {
       ++passes_;
     }
     const auto covers = [&](Size grid) {
-      return wanted && grid.width >= wanted->width && grid.height >= wanted->height;
+      return grid.width >= wanted.width && grid.height >= wanted.height;
     };
     while (passes_ > 1 && heldAfter(passes_) > most && covers(gridAfter(passes_ - 1, size_))) {
       --passes_;
@@ -269,19 +267,6 @@ std::unique_ptr<RowReader> readPngRows(const std::string& path, Size wanted, boo
 
 std::unique_ptr<RowWriter> writePngRows(const File& output, Size size, int channels) {
   return std::make_unique<Writer>(output, size, channels);
-}
-
-Plane decodePng(const std::string& path) {
-  Reader rows(path, std::nullopt, true);
-  Plane picture(rows.size(), kRgbaChannels);
-  rows.read(picture);
-  return picture;
-}
-
-void encodePng(const Plane& picture, const File& output) {
-  Writer rows(output, picture.size(), picture.channels());
-  rows.write(picture.rows(), picture.size().height);
-  rows.finish();
 }
 
 }  // namespace zek::sys

@@ -9,10 +9,6 @@
 
 namespace zek::sys {
 
-// Both work on RGBA.
-Plane decodePng(const std::string& path);
-void encodePng(const Plane& picture, const File& output);
-
 // Grey without transparency in one channel unless `rgba` is asked for; any other kind, of any
 // depth, in RGBA. An interlaced PNG comes in seven passes over the whole, and is held: only as far
 // as its passes give ample detail for scaling to `wanted`, and refused where that would take more
