@@ -1,3 +1,17 @@
+// The editor's file, in and out.
+//
+// Reading takes only the bytes that the file held as it was opened. They go as UTF-8 through the
+// interpreter's text reader, a block at a time, straight into the list of lines. At a byte that is
+// not UTF-8 the list starts again: the whole is read into memory, its encoding is detected, and it
+// is decoded in one piece, up to a byte that the encoding does not know, where reading stops with
+// an error. A byte order mark is dropped, and the last line is given its line end.
+//
+// Saving encodes the lines as UTF-8 and replaces the file whole, or overwrites it where it cannot
+// be replaced; the stamp taken then tells another program's change at the next save. A backup is
+// copied beside the old one and moved into its place.
+//
+// Sizes are counted in 64 bits, as files have them. A file that is larger than the build can hold
+// in memory, as a 32-bit one can be, fails to be read; none is read in part as if it were whole.
 #include "main/viewers/text_file.h"
 
 #include <sys/stat.h>
@@ -6,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 
@@ -32,14 +47,29 @@ std::string detectedEncoding(std::string_view bytes) {
   return codecFor(uchardet_get_charset(detector.get()), bytes);
 }
 
+// The interpreter's reader takes blocks larger than its own, for fewer calls of ours.
+constexpr int kBlock = 1 << 16;
+
+// Bytes of a file, counted as its size is, as a size in memory.
+std::size_t inMemory(std::uint64_t bytes) {
+  if (bytes > std::string().max_size()) {
+    throw std::length_error("the file is larger than the memory can hold");
+  }
+  return static_cast<std::size_t>(bytes);
+}
+
 // The first `size` bytes of the file, as the interpreter's text reader takes a binary stream. What
 // another program appends meanwhile stays unread: the file is "changed" at the save all the same.
 py::Object boundedStream(const std::shared_ptr<sys::File>& file, std::uint64_t size) {
   const auto left = std::make_shared<std::uint64_t>(size);
   const py::Object read =
       py::makeFunction({"read", {"size"_a = -1}}, [file, left](py::Values values) {
-        const auto asked = values[0].isNone() ? -1 : values[0].as<int>();
-        std::string bytes(asked < 0 ? *left : std::min<std::uint64_t>(asked, *left), '\0');
+        // A size asked for, which may be any whole number, gets a block at most, as from a raw
+        // stream; a negative one or none gets all that is left.
+        const py::Object asked = values[0].isNone() ? py::Object(-1) : values[0];
+        const int most = py::builtin("min")(asked, kBlock).as<int>();
+        const std::uint64_t count = most < 0 ? *left : std::min<std::uint64_t>(most, *left);
+        std::string bytes(inMemory(count), '\0');
         bytes.resize(py::unlocked([&] { return file->readSome(bytes); }));
         *left -= bytes.size();
         return py::Object::bytes(bytes);
@@ -57,8 +87,6 @@ py::Object boundedStream(const std::shared_ptr<sys::File>& file, std::uint64_t s
 // than one block of the file beside the lines.
 void decodeInto(const py::Object& lines, const py::Object& binary, const std::string& encoding) {
   const py::Object reader = py::importFrom("io", "TextIOWrapper")(binary, "encoding"_a = encoding);
-  // Blocks larger than its own, for fewer calls of ours.
-  constexpr int kBlock = 1 << 16;
   reader.setAttr("_CHUNK_SIZE", kBlock);
   lines.call("extend", reader);
 }
@@ -77,26 +105,26 @@ bool endsWithLineEnd(const py::Object& lines) {
 void readAsDetected(sys::File& file, std::uint64_t size, const py::Object& lines) {
   lines.call("clear");
   std::string encoding;
-  const std::string bytes = py::unlocked([&] {
+  const std::size_t held = inMemory(size);
+  const py::Object bytes = py::Object::bytes(py::unlocked([&] {
     file.seek(0);
-    std::string content = file.read(size);
+    std::string content = file.read(held);
     encoding = detectedEncoding(content);
     return content;
-  });
-  const auto decodeFirst = [&](std::size_t count) {
-    const py::Object part = py::Object::bytes(std::string_view(bytes).substr(0, count));
+  }));
+  const auto decode = [&](const py::Object& part) {
     decodeInto(lines, py::importFrom("io", "BytesIO")(part), encoding);
   };
   try {
     // The reader would tell the place of a bad byte only within its block.
-    py::Object::bytes(bytes).call("decode", encoding);
+    bytes.call("decode", encoding);
   } catch (const py::Error& error) {
     if (!error.is("UnicodeDecodeError")) throw;
-    decodeFirst(error.exception().attr("start").as<int>());
+    decode(bytes.item(py::builtin("slice")(error.exception().attr("start"))));
     if (!endsWithLineEnd(lines)) lines.deleteItem(-1);
     throw;
   }
-  decodeFirst(bytes.size());
+  decode(bytes);
 }
 
 // `shownAs` is the name that the user knows the copy by, should the tool complain.

@@ -1,4 +1,5 @@
 import os
+import sys
 
 import pytest
 from support import HDD, PEAKS_TELL, USB, fill_disk, measured_in_child, write
@@ -121,6 +122,16 @@ def test_a_file_that_was_read_in_part_is_never_saved(files):
     save(files)
     assert files.message == ("Error", "The file could not be read completely.")
     assert path.read_bytes() == content
+
+
+@pytest.mark.skipif(sys.maxsize > 1 << 32, reason="a 64-bit build can hold such a file")
+def test_a_text_larger_than_the_memory_can_hold_is_not_taken_in_part_for_the_whole(files):
+    path = write(HDD / "a.txt", "\u00e9t\u00e9\n".encode("latin-1"))
+    os.truncate(path, (4 << 30) + 4)  # its size cut to 32 bits would be 4
+    editor = open_editor(files, path)
+    assert (editor.list, editor.samoFileName) == ([], "")
+    files.press("exit")
+    assert (files.receiver.screen, path.stat().st_size) == (None, (4 << 30) + 4)
 
 
 def test_a_binary_file_survives_a_look(files):
