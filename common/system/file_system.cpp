@@ -38,15 +38,16 @@ int renameExclusively(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-bool mayBeOneItem(const std::string& first, const std::string& second) {
-  if (lowerCase(first) == lowerCase(second)) return true;
+// Where the disk ignores case, both spellings lead to the one item. Only then may a rename step
+// aside: between its two steps the item has a hidden name, which a power cut would leave it under.
+bool areOneItem(const std::string& first, const std::string& second) {
   const auto a = statusOf(first, Links::keep);
   const auto b = statusOf(second, Links::keep);
   return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
 }
 
-// Where case is ignored, the new name is taken by the very item that is being renamed. Stepping
-// aside frees it; if it is still taken then, it belongs to another item.
+// The new name is taken by the very item that is being renamed. Stepping aside frees it; if it is
+// still taken then, it is another link of that item.
 int renameByDetour(const std::string& from, const std::string& to) {
   const std::string detour = temporaryPath(folderOf(from));
   if (const int error = renameExclusively(from, detour)) return error;
@@ -125,7 +126,7 @@ void makeLink(const std::string& target, const std::string& path) {
 void renameItem(const std::string& from, const std::string& to) {
   if (from == to && statusOf(from, Links::keep)) return;
   int error = renameExclusively(from, to);
-  if (error == EEXIST && mayBeOneItem(from, to)) error = renameByDetour(from, to);
+  if (error == EEXIST && areOneItem(from, to)) error = renameByDetour(from, to);
   if (error != 0) throw OsError(error, {from, to});
 }
 

@@ -15,20 +15,35 @@
 namespace {
 enum class Disk { ordinary, ignoresCase, lacksTheFlag };
 Disk disk = Disk::ordinary;
+bool cutAfterARename = false;  // the power fails as soon as a rename has been done
+constexpr int kCutShort = 99;
+
+bool spelledAlike(const std::string& one, const std::string& other) {
+  return zek::sys::lowerCase(one) == zek::sys::lowerCase(other);
+}
 }  // namespace
 
-// Stands in for the C library's, to act out file systems that the box cannot mount.
+// Stands in for the C library's, to act out file systems that the box cannot mount. On the disk
+// that ignores case, a test gives an item each other spelling that it is looked up by as a hard
+// link, and those go with the name that they spell.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
                          unsigned flags) noexcept {
   using namespace zek::sys;
-  const auto isTaken = [&](const std::string& name) { return lowerCase(name) == lowerCase(to); };
+  const auto isTaken = [&](const std::string& name) { return spelledAlike(name, to); };
   const bool taken = disk == Disk::ignoresCase && std::ranges::any_of(listFolder("."), isTaken);
   if (taken || disk == Disk::lacksTheFlag) {
     errno = taken ? EEXIST : EINVAL;
     return -1;
   }
-  return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+  if (::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags) != 0) return -1;
+  if (disk == Disk::ignoresCase) {
+    for (const std::string& name : listFolder(".")) {
+      if (spelledAlike(name, from)) ::unlink(name.c_str());
+    }
+  }
+  if (cutAfterARename) ::_exit(kCutShort);
+  return 0;
 }
 
 namespace zek::sys {
@@ -149,6 +164,7 @@ TEST_F(Files, ARenameNeverReplacesAnotherItem) {
 
 TEST_F(Files, ARenameMayChangeOnlyTheCase) {
   write("film", "");
+  fs::create_hard_link("film", "Film");
   disk = Disk::ignoresCase;
   renameItem("film", "Film");
   EXPECT_EQ(names(), Names{"Film"});
@@ -157,6 +173,28 @@ TEST_F(Files, ARenameMayChangeOnlyTheCase) {
   write("film", "another");
   EXPECT_THROW(renameItem("Film", "film"), OsError);
   EXPECT_EQ(names(), (Names{"Film", "film"}));
+}
+
+// Stepping aside takes two renames, and a power cut between them leaves the item under a hidden
+// name. Where the new name is another item's, the rename is refused before it takes a step.
+TEST_F(Files, ARenameOntoAnotherSpellingsItemTakesNoStep) {
+  write("abc", "first");
+  write("ABC", "second");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    cutAfterARename = true;
+    try {
+      renameItem("abc", "ABC");
+    } catch (const OsError& error) {
+      ::_exit(error.number());
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EEXIST) << "status " << status;
+  EXPECT_EQ(names(), (Names{"ABC", "abc"}));
+  EXPECT_EQ(readFile("abc"), "first");
 }
 
 }  // namespace
