@@ -85,23 +85,27 @@ class Spawner {
 };
 
 // Reads both pipes at once, so that neither can fill up and stall the child. What goes beyond
-// `kept` is read all the same, and dropped.
-void collect(File& output, File& errors, std::size_t kept, ProcessResult& result) {
+// `kept` is read all the same, and only the sink gets it.
+void collect(File& output, File& errors, std::size_t kept, const OutputSink& sink,
+             ProcessResult& result) {
   std::array<pollfd, 2> waiting{
       {{output.descriptor(), POLLIN, 0}, {errors.descriptor(), POLLIN, 0}}};
-  const auto take = [kept](pollfd& entry, File& pipe, std::string& text) {
-    if (entry.revents == 0) return;
-    std::array<char, 4096> buffer{};
+  std::array<char, 4096> buffer{};
+  // Gives what it read: nothing at the end.
+  const auto take = [kept, &buffer](pollfd& entry, File& pipe, std::string& text) {
+    if (entry.revents == 0) return std::string_view();
     const std::size_t size = pipe.readSome(buffer);
     text.append(buffer.data(), std::min(size, kept - text.size()));
     if (size == 0) entry.fd = -1;
+    return std::string_view(buffer.data(), size);
   };
   while (waiting[0].fd >= 0 || waiting[1].fd >= 0) {
     if (::poll(waiting.data(), waiting.size(), -1) < 0) {
       if (errno == EINTR) continue;
       throw OsError(errno);
     }
-    take(waiting[0], output, result.output);
+    const std::string_view piece = take(waiting[0], output, result.output);
+    if (!piece.empty() && sink) sink(piece);
     take(waiting[1], errors, result.errors);
   }
 }
@@ -116,7 +120,8 @@ bool endsWell(pid_t child) {
 
 }  // namespace
 
-ProcessResult runProgram(const std::vector<std::string>& arguments, std::size_t kept) {
+ProcessResult runProgram(const std::vector<std::string>& arguments, std::size_t kept,
+                         const OutputSink& sink) {
   Pipe output = makePipe();
   Pipe errors = makePipe();
   Spawner spawner;
@@ -128,7 +133,7 @@ ProcessResult runProgram(const std::vector<std::string>& arguments, std::size_t 
   try {
     output.writer.close();
     errors.writer.close();
-    collect(output.reader, errors.reader, kept, result);
+    collect(output.reader, errors.reader, kept, sink, result);
   } catch (...) {
     ::kill(child, SIGKILL);
     endsWell(child);
@@ -138,8 +143,8 @@ ProcessResult runProgram(const std::vector<std::string>& arguments, std::size_t 
   return result;
 }
 
-ProcessResult runShell(const std::string& commandLine, std::size_t kept) {
-  return runProgram({"/bin/sh", "-c", commandLine}, kept);
+ProcessResult runShell(const std::string& commandLine, std::size_t kept, const OutputSink& sink) {
+  return runProgram({"/bin/sh", "-c", commandLine}, kept, sink);
 }
 
 std::string shellWord(std::string_view text) {

@@ -93,5 +93,17 @@ TEST(Process, DrainsBothPipesAndTellsEveryFailure) {
   EXPECT_THROW(runShell(std::string("true\0; false", 12)), std::invalid_argument);
 }
 
+TEST(Process, HandsOnAllItsOutputBeyondWhatItKeeps) {
+  std::string handed;
+  const auto result =
+      runShell("seq 100000; echo unread >&2", 10, [&](std::string_view piece) { handed += piece; });
+  EXPECT_EQ(result.output, "1\n2\n3\n4\n5\n");
+  EXPECT_EQ(result.errors, "unread\n");
+  EXPECT_EQ(handed, runShell("seq 100000").output);
+  // Else this one would never end.
+  const auto refuse = [](std::string_view) { throw OsError(ENOSPC); };
+  EXPECT_THROW(runShell("yes", 0, refuse), OsError);
+}
+
 }  // namespace
 }  // namespace zek::sys
