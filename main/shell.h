@@ -3,11 +3,16 @@
 #include <string>
 
 #include "python/object.h"
+#include "system/process.h"
 
 namespace zek::files {
 
-// Runs a command line to its end and gives its output, or its first `kept` bytes. When it fails,
-// that is reported on the console and the result is its error output.
+// Runs a command line to its end, with the interpreter unlocked. When it fails, that is reported
+// on the console.
+sys::ProcessResult runReported(const std::string& commandLine, std::size_t kept,
+                               const sys::OutputSink& sink = {});
+
+// Its output, or its first `kept` bytes; when it fails, its error output.
 std::string runCommand(const std::string& commandLine, std::size_t kept = std::string::npos);
 
 // The same as a Python text. Output that is not UTF-8 raises.

@@ -1,13 +1,21 @@
 // The screen that shows the technical report on a media file, and saves it on request.
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "host/screen.h"
 #include "main/logic/commands.h"
 #include "main/package.h"
 #include "main/screens.h"
 #include "main/shell.h"
 #include "python/class.h"
+#include "python/interpreter.h"
 #include "system/errors.h"
 #include "system/path.h"
 #include "system/process.h"
+#include "system/replace_file.h"
 
 namespace zek::files {
 namespace {
@@ -22,6 +30,55 @@ std::string waitingText() {
 }
 
 std::string cutNote() { return tr("The report is cut here: it is longer than 1 MiB."); }
+
+// The file of a report, written as the tool's output comes and put in its place only when whole:
+// a full or read-only disk leaves no empty or cut report under its name, and the first failure is
+// kept to be told. None of it needs the interpreter.
+class ReportFile {
+ public:
+  explicit ReportFile(std::optional<std::string> path) : path_(std::move(path)) {}
+
+  // While another run saves the same report, this one leaves it to that one.
+  void open() {
+    if (!path_) return;
+    failure_ = sys::failureOf([&] {
+      try {
+        file_.emplace(*path_);
+      } catch (const sys::OsError& error) {
+        if (error.number() != EBUSY) throw;
+      }
+    });
+  }
+
+  void write(std::string_view piece) {
+    hasText_ = hasText_ || piece.find_first_not_of(" \t\r\n") != std::string_view::npos;
+    if (file_) keepFailure([&] { file_->write(piece); });
+  }
+
+  // Whether the output held more than white space: the tool gives a line end for a file that
+  // has gone.
+  bool hasText() const { return hasText_; }
+
+  // Puts the file in its place if the report is whole; a draft that is not goes. Gives what kept
+  // the file from its place.
+  std::optional<std::string> finish(bool whole) {
+    if (file_ && whole) keepFailure([&] { file_->commit(); });
+    file_.reset();
+    return failure_;
+  }
+
+ private:
+  template <class Step>
+  void keepFailure(Step&& step) {
+    failure_ = sys::failureOf(std::forward<Step>(step));
+    if (failure_) file_.reset();
+  }
+
+  std::optional<std::string> path_;
+  std::optional<sys::FileReplacement> file_;
+  std::optional<std::string> failure_;
+  bool hasText_ = false;
+};
 
 class ZEKMediaInfo : public host::Screen {
  public:
@@ -48,46 +105,61 @@ class ZEKMediaInfo : public host::Screen {
   void layoutFinished() { layoutFinished2(""); }
 
   // Starts one run of the tool. Runs may overlap; the one that ends last is shown.
-  void layoutFinished2(const std::string& option) {
-    show(waitingText(), "", "", "");
-    outputfile = option;
-    t = host::startWorker([self = *this, media = *movie_path_filename, option]() mutable {
-      self.report(media, option);
-    });
-  }
+  void layoutFinished2(const std::string& option) { startRun(option, std::nullopt); }
 
   // "Get the information": a run's body. Without an option it uses the latest.
   void dajInfo(const std::optional<std::string>& option) {
-    report(*movie_path_filename, option.value_or(*outputfile));
+    report(*movie_path_filename, option.value_or(*outputfile), std::nullopt);
   }
 
-  void ToHtml() { saveReport(" --Output=HTML --Logfile=", ".MEDIAINFO.html"); }
-  void ToXml() { saveReport(" --Output=XML --Logfile=", ".MEDIAINFO.xml"); }
-  void ToTxt() { saveReport(" --Logfile=", ".MEDIAINFO.txt"); }
+  void ToHtml() { saveReport(" --Output=HTML", ".MEDIAINFO.html"); }
+  void ToXml() { saveReport(" --Output=XML", ".MEDIAINFO.xml"); }
+  void ToTxt() { saveReport("", ".MEDIAINFO.txt"); }
 
   void pageUp() { details->pageUp(); }
   void pageDown() { details->pageDown(); }
 
  private:
-  // A worker's body: it is given what it needs, as the screen may close meanwhile.
-  void report(const std::string& media, const std::string& option) {
+  void startRun(const std::string& option, std::optional<std::string> reportPath) {
+    show(waitingText(), "", "", "");
+    outputfile = option;
+    t = host::startWorker(
+        [self = *this, media = *movie_path_filename, option,
+         reportPath = std::move(reportPath)]() mutable { self.report(media, option, reportPath); });
+  }
+
+  // A worker's body: it is given what it needs, as the screen may close meanwhile. The report
+  // that it saves is the one that it shows, taken from the tool's output: the tool itself would
+  // leave an empty or cut file on a full disk, and say nothing.
+  void report(const std::string& media, const std::string& option,
+              const std::optional<std::string>& reportPath) {
     if (isClosed()) return;
     const std::string command = mediaInfoCommand(media, option);
-    std::string text;
-    if (const auto failure =
-            sys::failureOf([&] { text = runCommand(command, kLargestReport + 1); })) {
-      text = *failure;
+    ReportFile saved(reportPath);
+    sys::ProcessResult run;
+    if (const auto failure = sys::failureOf([&] {
+          py::unlocked([&] { saved.open(); });
+          const auto toFile = [&saved](std::string_view piece) { saved.write(piece); };
+          run = runReported(command, kLargestReport + 1, toFile);
+        })) {
+      run = {.succeeded = false, .output = {}, .errors = *failure};
     }
-    text = boundedReport(std::move(text), kLargestReport, cutNote());
-    post([self = *this, text = sys::replaced(text, "\t\t  :", "::")]() mutable {
+    const bool whole = run.succeeded && saved.hasText();
+    std::optional<std::string> unsaved = py::unlocked([&] { return saved.finish(whole); });
+    if (reportPath && !whole && !unsaved) unsaved = tr("The tool gave no report.");
+    std::string text = boundedReport(std::move(run.succeeded ? run.output : run.errors),
+                                     kLargestReport, cutNote());
+    post([self = *this, text = sys::replaced(text, "\t\t  :", "::"), unsaved]() mutable {
       self.show(text, tr("To .HTML"), tr("To .XML"), tr("To .TXT"));
+      if (unsaved)
+        self.session->openErrorBox(tr("The report could not be saved.") + "\n" + *unsaved);
     });
   }
 
   void saveReport(const char* option, const char* suffix) {
     putanja = reportFolder(*movie_path_filename);
     file = sys::baseName(*movie_path_filename);
-    layoutFinished2(option + sys::shellWord(sys::joinPath(*putanja, *file + suffix)));
+    startRun(option, sys::joinPath(*putanja, *file + suffix));
   }
 
   void show(std::string_view text, std::string_view green, std::string_view yellow,

@@ -1,7 +1,8 @@
+import contextlib
 import os
 
 import pytest
-from support import HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, changed, measured_in_child, place_of, png, write
+from support import HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, USB, changed, fill_disk, measured_in_child, place_of, png, write
 
 from simulator import samples
 
@@ -165,12 +166,31 @@ def test_the_media_report_is_shown_and_saved_in_three_formats(files):
     samples.write_tone(path)
     report = open_report(files, path)
     assert report["details"].getText().endswith("cpu, etc...\nPlease be patient...") and not report["key_green"].getText()
-    files.press("green", "yellow", "blue")  # while the first run is under way
+    files.press("green", "yellow", "blue", "blue")  # while the first run is under way
     files.receiver.settle()
-    assert "PCM" in report["details"].getText() and report["key_blue"].getText() == "To .TXT"
+    assert files.receiver.screen is report and "PCM" in report["details"].getText() and report["key_blue"].getText() == "To .TXT"
     for suffix, beginning in (("html", "<html"), ("xml", "<?xml"), ("txt", "General")):
         assert beginning in (HDD / f"{path.name}.MEDIAINFO.{suffix}").read_text()[:200]
     assert len(os.listdir(HDD)) == 4
+
+
+@pytest.mark.parametrize("spoiled, cause", [
+    (lambda: contextlib.nullcontext(fill_disk()), "[Errno 28] No space left on device: '{}'"),
+    (lambda: contextlib.nullcontext(os.chmod(USB, 0o555)), "[Errno 13] Permission denied: '{}'"),
+    (lambda: changed("/usr/bin/mediainfo", "#!/bin/sh\necho\n"), "The tool gave no report.")],
+    ids=["full disk", "read-only disk", "no report"])
+def test_a_report_that_cannot_be_saved_is_told_and_the_last_one_stays(files, spoiled, cause):
+    samples.write_tone(USB / "tone.wav")
+    saved = write(USB / "tone.wav.MEDIAINFO.txt", "the last report")
+    report = open_report(files, USB / "tone.wav")
+    files.receiver.settle()
+    with spoiled():
+        files.press("blue")
+        files.receiver.settle()
+    box = files.receiver.screen
+    assert (box.type, box.text) == (box.TYPE_ERROR, "The report could not be saved.\n" + cause.format(saved))
+    assert saved.read_text() == "the last report" and not [name for name in os.listdir(USB) if name.startswith(".")]
+    assert report["key_blue"].getText() == "To .TXT"
 
 
 @pytest.mark.parametrize("tool, shown", [
@@ -219,12 +239,13 @@ report = receiver.session.open(main.ZEKMediaInfo, "/media/hdd/a.mp3")
 receiver.settle()
 receiver.press("yellow", "yellow", "yellow")
 receiver.settle()
-result = [longest, report["details"].getText()]
+result = [longest, report["details"].getText(), os.path.getsize("/media/hdd/a.mp3.MEDIAINFO.xml")]
 """
 
 
 def test_a_huge_report_is_cut_at_a_line_end(receiver):
-    rise, (longest, shown), _ = measured_in_child(HUGE_REPORT)
+    rise, (longest, shown, saved), _ = measured_in_child(HUGE_REPORT)
     print(f"peak rise {rise / 1024:.1f} MiB, longest step of the event loop {longest:.3f} s")
     assert shown == "General\nThe report is cut here: it is longer than 1 MiB.\n"
+    assert saved == len("General\nComment : \n") + 96000000  # the file is not cut
     assert rise <= 128 << 10 or not PEAKS_TELL
