@@ -24,8 +24,8 @@ bool spelledAlike(const std::string& one, const std::string& other) {
 }  // namespace
 
 // Stands in for the C library's, to act out file systems that the box cannot mount. On the disk
-// that ignores case, a test gives an item each other spelling that it is looked up by as a hard
-// link, and those go with the name that they spell.
+// that ignores case, a test makes another spelling of a name a hard link of its item, so that the
+// spelling finds the item as it would there; a rename of the name takes such links along.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
                          unsigned flags) noexcept {
@@ -164,7 +164,7 @@ TEST_F(Files, ARenameNeverReplacesAnotherItem) {
 
 TEST_F(Files, ARenameMayChangeOnlyTheCase) {
   write("film", "");
-  fs::create_hard_link("film", "Film");
+  fs::create_hard_link("film", "Film");  // the new spelling finds the item
   disk = Disk::ignoresCase;
   renameItem("film", "Film");
   EXPECT_EQ(names(), Names{"Film"});
