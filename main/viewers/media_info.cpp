@@ -50,9 +50,16 @@ class ReportFile {
     });
   }
 
+  // The tool prints its report and one line end more than its own file holds: the last line end
+  // is held back, so that the file is the one that the tool would write.
   void write(std::string_view piece) {
     hasText_ = hasText_ || piece.find_first_not_of(" \t\r\n") != std::string_view::npos;
-    if (file_) keepFailure([&] { file_->write(piece); });
+    if (!file_ || piece.empty()) return;
+    keepFailure([&] {
+      if (lineEndHeld_) file_->write("\n");
+      lineEndHeld_ = piece.back() == '\n';
+      file_->write(lineEndHeld_ ? piece.substr(0, piece.size() - 1) : piece);
+    });
   }
 
   // Whether the output held more than white space: the tool gives a line end for a file that
@@ -78,6 +85,7 @@ class ReportFile {
   std::optional<sys::FileReplacement> file_;
   std::optional<std::string> failure_;
   bool hasText_ = false;
+  bool lineEndHeld_ = false;
 };
 
 class ZEKMediaInfo : public host::Screen {

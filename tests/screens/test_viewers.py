@@ -1,5 +1,7 @@
 import contextlib
 import os
+import subprocess
+from pathlib import Path
 
 import pytest
 from support import HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, USB, changed, fill_disk, measured_in_child, place_of, png, write
@@ -169,8 +171,9 @@ def test_the_media_report_is_shown_and_saved_in_three_formats(files):
     files.press("green", "yellow", "blue", "blue")  # while the first run is under way
     files.receiver.settle()
     assert files.receiver.screen is report and "PCM" in report["details"].getText() and report["key_blue"].getText() == "To .TXT"
-    for suffix, beginning in (("html", "<html"), ("xml", "<?xml"), ("txt", "General")):
-        assert beginning in (HDD / f"{path.name}.MEDIAINFO.{suffix}").read_text()[:200]
+    for suffix, options in (("html", ["--Output=HTML"]), ("xml", ["--Output=XML"]), ("txt", [])):
+        subprocess.run(["mediainfo", path, *options, "--Logfile=/tmp/own"], check=True, capture_output=True)
+        assert (HDD / f"{path.name}.MEDIAINFO.{suffix}").read_bytes() == Path("/tmp/own").read_bytes()  # as the tool writes it
     assert len(os.listdir(HDD)) == 4
 
 
@@ -247,5 +250,5 @@ def test_a_huge_report_is_cut_at_a_line_end(receiver):
     rise, (longest, shown, saved), _ = measured_in_child(HUGE_REPORT)
     print(f"peak rise {rise / 1024:.1f} MiB, longest step of the event loop {longest:.3f} s")
     assert shown == "General\nThe report is cut here: it is longer than 1 MiB.\n"
-    assert saved == len("General\nComment : \n") + 96000000  # the file is not cut
+    assert saved == len("General\nComment : ") + 96000000  # the file is not cut, but for the last line end
     assert rise <= 128 << 10 or not PEAKS_TELL
