@@ -1,9 +1,14 @@
 """The host's native layer: timers, geometry, drawn widgets, pictures and services."""
 
+import contextlib
 import itertools
 import os
 import re
+import selectors
+import signal
 import struct
+import subprocess
+import threading
 import urllib.parse
 import weakref
 from typing import NamedTuple
@@ -28,15 +33,21 @@ class Image(NamedTuple):
     one_player: bool  # a player's InfoBar parts exist once, so a second player cannot be made
     player: str  # the last parameter of MoviePlayer's constructor
     console_runs_lists: bool  # Console runs a list entry as a program with its arguments, not only texts
+    console_cancels: frozenset  # the actions of Console that ask whether to cancel the command under way
+    console_ignores: frozenset  # the signals that a command of the console's container starts ignoring
+    console_decoding: str  # how Console decodes each chunk of output: the errors mode of bytes.decode
     guide: str  # the form of the programme guide and its event view
 
 
 _PICTURES = frozenset({"png", "jpeg", "bmp", "gif", "svg+xml"})
 _PIXMAPS = {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}
+_IGNORED = frozenset({signal.SIGPIPE, signal.SIGXFSZ})  # as the host's interpreter ignores them
 IMAGES = {
-    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "infobar", False, "PLI"),
+    1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "infobar", False, frozenset({"red"}), _IGNORED,
+             "ignore", "PLI"),
     2: Image(_PICTURES | {"webp"}, 12, _PIXMAPS | {".gif": "gif", ".webp": "webp"}, True, False, True,
-             "fromMovieSelection", True, "ATV"),
+             "fromMovieSelection", True, frozenset({"ok", "cancel", "red"}),
+             _IGNORED | {signal.SIGINT, signal.SIGQUIT}, "replace", "ATV"),
 }
 
 
@@ -351,3 +362,168 @@ class eServiceCenter:
 
     def getName(self, service):
         return service.getName()
+
+
+class _Command:
+    """A command of the console's container, under way. A thread reads its two pipes into buffers
+    and, once its standard output hangs up, waits for it as the host does; the event loop takes what
+    was read from the buffers."""
+
+    HANG_UP_GRACE = 1.0  # seconds in which a command that has closed its output is taken to be ending
+
+    def __init__(self, child, answers):
+        self.child, self.answers = child, answers  # answers: the write end of its input, never written
+        self.lock = threading.Lock()
+        self.output, self.errors = bytearray(), bytearray()
+        self.hung_up = self.ended = self.frozen = self.reported = False
+        threading.Thread(target=self._read, name="console container", daemon=True).start()
+
+    def _read(self):
+        pipes = selectors.DefaultSelector()
+        buffers = {self.child.stdout: self.output, self.child.stderr: self.errors}
+        for pipe in buffers:
+            pipes.register(pipe, selectors.EVENT_READ)
+        while not self.hung_up:
+            for key, _ in pipes.select():
+                data = os.read(key.fileobj.fileno(), 65536)
+                with self.lock:
+                    buffers[key.fileobj] += data
+                    if not data:
+                        pipes.unregister(key.fileobj)
+                        self.hung_up |= key.fileobj is self.child.stdout
+        pipes.close()
+        # From here the host waits for the command, with the whole event loop blocked; what the command
+        # writes to its standard error meanwhile is never read.
+        try:
+            self.child.wait(self.HANG_UP_GRACE)
+        except subprocess.TimeoutExpired:
+            with self.lock:
+                self.frozen = True
+            self.child.wait()
+        self.child.stdout.close()
+        self.child.stderr.close()
+        os.close(self.answers)
+        with self.lock:
+            self.ended = True
+
+    def take(self, at_most):
+        """What has come from standard error and from standard output since the last time, at most so
+        much of each, and whether the command has ended with all of its output taken."""
+        with self.lock:
+            errors, output = bytes(self.errors[:at_most]), bytes(self.output[:at_most])
+            del self.errors[:at_most], self.output[:at_most]
+            return errors, output, self.ended and not (self.errors or self.output)
+
+    def status(self):
+        """The exit status; a command ended by a signal counts as a success."""
+        return max(self.child.returncode, 0)
+
+    def kill(self):
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.child.pid, signal.SIGKILL)
+
+
+_CHILD_SIGNALS = (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT)
+
+
+@contextlib.contextmanager
+def _inherited(ignored):
+    """While it lasts, a child that is started inherits the signals of `ignored` as ignored and the
+    others of _CHILD_SIGNALS as they are by default, whatever this process does with them."""
+    before = {each: signal.signal(each, signal.SIG_IGN if each in ignored else signal.SIG_DFL)
+              for each in _CHILD_SIGNALS}
+    try:
+        yield
+    finally:
+        for each, handler in before.items():
+            if handler is not None:  # None: set outside Python, which cannot be put back
+                signal.signal(each, handler)
+
+
+class eConsoleAppContainer:
+    """Runs one command at a time: `execute(text)` through /bin/sh -c, `execute(program, argv0, ...)`
+    directly. The command runs in a session of its own in /home/root; its input is a pipe that is
+    never written, and its standard output and standard error are pipes of their own, both handed to
+    `dataAvail` as bytes. `appClosed` gives the exit status (0 after a signal) once standard output
+    hangs up; after `kill()` it never comes."""
+
+    READ_AT_MOST = 2047  # bytes of standard output that the host reads per wake of its loop
+    WAKE = 1  # milliseconds between two looks at the pipes here
+    FOLDER = "/home/root"
+
+    def __init__(self):
+        mainloop.require_loop("the console's container")
+        self.dataAvail = _Callbacks()
+        self.appClosed = _Callbacks()
+        self._command = None
+        self._wake = eTimer()
+        self._wake.callback.append(self._look)
+
+    def running(self):
+        return self._command is not None
+
+    def execute(self, *command):
+        mainloop.require_loop("the console's container")
+        if not command or not all(isinstance(each, str) for each in command):
+            raise mainloop.keep(TypeError("cmd is not a string!"))
+        mainloop.require_utf8(command[0], "the console's command")
+        if self.running():
+            return -1
+        arguments = ["/bin/sh", "-c", command[0]] if len(command) == 1 else list(command[1:])
+        refused = next((at for at, each in enumerate(arguments) if not _encodes(each)), None)
+        self._start(command[0] if len(command) > 1 else "/bin/sh", arguments[:refused] or [""])
+        if refused is not None:
+            raise mainloop.keep(SystemError(f"the console's argument {arguments[refused]!r} does not encode as UTF-8"))
+        return 0
+
+    def _start(self, program, arguments):
+        answers_from, answers = os.pipe()
+        try:
+            with _inherited(image().console_ignores):
+                child = subprocess.Popen(
+                    arguments, executable=program, stdin=answers_from, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, cwd=self.FOLDER, start_new_session=True, restore_signals=False)
+        except OSError:
+            # The host starts a command in a process of its own, so a program that cannot be run ends
+            # that process; here it ends as a shell's command that is not found.
+            child = subprocess.Popen(["/bin/sh", "-c", "exit 127"], stdin=answers_from, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, cwd=self.FOLDER, start_new_session=True)
+        finally:
+            os.close(answers_from)
+        self._command = _Command(child, answers)
+        self._wake.start(self.WAKE)
+
+    def _look(self):
+        command = self._command
+        errors, output, ended = command.take(self.READ_AT_MOST)
+        for chunk in (errors, output):
+            if chunk and self._command is command:
+                for callback in list(self.dataAvail):
+                    callback(chunk)
+        if command.frozen and not command.reported:
+            command.reported = True
+            mainloop.keep(mainloop.HostFault(
+                "a command of the console closed its standard output and went on, which blocks a "
+                "receiver's event loop until the command ends"))
+        if not ended or self._command is not command:
+            return
+        self._wake.stop()
+        self._command = None
+        for callback in list(self.appClosed):
+            callback(command.status())
+
+    def kill(self):
+        """SIGKILL to the command's process group; no appClosed comes."""
+        mainloop.require_loop("the console's container")
+        if self._command is not None:
+            self._command.kill()
+            self._command = None
+            self._wake.stop()
+
+
+def _encodes(text):
+    try:
+        text.encode()
+    except UnicodeEncodeError:
+        return False
+    return True

@@ -655,3 +655,142 @@ def test_the_console_runs_texts_through_the_shell_and_lists_only_where_the_image
     screen = receiver.session.open(console, cmdlist=[entry])
     receiver.settle()
     assert screen["body"].getText() == "$((6 * 7))\n"  # the list itself, without a shell
+
+
+def container():
+    """The console's container, and what it has handed over: chunks of output, and exit statuses."""
+    made = module("enigma").eConsoleAppContainer()
+    chunks, statuses = [], []
+    made.dataAvail.append(chunks.append)
+    made.appClosed.append(statuses.append)
+    return made, chunks, statuses
+
+
+SIGNAL_BITS = {"PIPE": 1 << 12, "XFSZ": 1 << 24, "INT": 1 << 1, "QUIT": 1 << 2}
+
+
+@pytest.mark.parametrize("image, ignored", [(1, ["PIPE", "XFSZ"]), (2, ["PIPE", "XFSZ", "INT", "QUIT"])])
+def test_what_a_command_of_the_console_meets(start, image, ignored):
+    receiver = start(image=image)
+    facts = {
+        "input": "[ -p /dev/stdin ] && echo pipe",
+        "streams": "readlink /proc/$$/fd/1 /proc/$$/fd/2 | sort -u | grep -c '^pipe:'",  # two pipes
+        "folder": "pwd",
+        "session": 'set -- $(cat /proc/$$/stat); [ "$6" = $$ ] && echo own',
+        "ignored": "grep SigIgn /proc/self/status",  # as grep itself inherited them
+    }
+    for fact, command in facts.items():
+        made, chunks, statuses = container()
+        assert made.execute(command) == 0
+        receiver.settle()
+        facts[fact] = b"".join(chunks).decode().split()[-1]
+        assert statuses == [0], fact
+    facts["ignored"] = sorted(name for name, bit in SIGNAL_BITS.items() if int(facts["ignored"], 16) & bit)
+    assert facts == {"input": "pipe", "streams": "2", "folder": "/home/root", "session": "own",
+                     "ignored": sorted(ignored)}
+
+
+def test_the_console_container_takes_texts_or_a_program_with_its_arguments(receiver):
+    made, chunks, statuses = container()
+    for wrong in [(), (["ls"],), ("/bin/ls", b"ls"), (None,)]:
+        with pytest.raises(TypeError, match="^cmd is not a string!$"):
+            made.execute(*wrong)
+    with pytest.raises(TypeError, match="does not encode as UTF-8"):
+        made.execute("ls \udce9")
+    receiver.loop.faults.clear()
+    with pytest.raises(SystemError):
+        made.execute("/bin/echo", "echo", "cut", "\udce9", "here")  # it starts with the arguments before it
+    receiver.loop.faults.clear()
+    assert made.execute("echo another") == -1  # while one runs
+    receiver.settle()
+    assert (chunks, statuses, made.execute("printf '%s|' \"$0\" ok"), made.running()) == ([b"cut\n"], [0], 0, True)
+    receiver.settle()
+    assert chunks[1:] == [b"/bin/sh|ok|"]
+
+
+def test_the_console_container_hands_over_both_streams_in_chunks_and_the_status(receiver):
+    made, chunks, statuses = container()
+    for command in ["echo out; echo err >&2; exit 3", "head -c 5000 /dev/zero", "kill -9 $$"]:
+        made.execute(command)
+        receiver.settle()
+    sizes = [len(each) for each in chunks[2:]]
+    assert (sorted(chunks[:2]), max(sizes), sum(sizes), statuses) == (
+        [b"err\n", b"out\n"], 2047, 5000, [3, 0, 0])  # a death by a signal is no failure
+
+
+def test_a_killed_command_is_gone_with_its_process_group_and_never_reports(receiver):
+    made, chunks, statuses = container()
+    made.execute("sleep 300 & echo $!; wait")
+    receiver.wait_until(lambda: chunks)
+    pid = int(chunks[0])
+    made.kill()
+    receiver.wait_until(lambda: not Path(f"/proc/{pid}").exists())
+    receiver.settle()
+    assert (statuses, made.running(), made.execute("true")) == ([], False, 0)
+
+
+def console_screen(receiver, command, **options):
+    closed = []
+    screen = receiver.session.openWithCallback(lambda *result: closed.append(result), module("Screens.Console").Console,
+                                               "Console", [command], **options)
+    return screen, closed
+
+
+@pytest.mark.parametrize("image, cancels, inert", [(1, ["red"], ["ok", "exit"]), (2, ["ok", "exit", "red"], [])])
+def test_the_console_waits_for_an_answer_until_it_is_cancelled(start, image, cancels, inert):
+    receiver = start(image=image)
+    finished = []
+    screen, closed = console_screen(receiver, "printf 'Carry on? '; read answer; echo \"answer: $answer\"",
+                                    finishedCallback=lambda: finished.append(True))
+    receiver.wait_until(lambda: screen["body"].getText() == "Carry on? ")  # a question without a line end
+    receiver.wait(500)
+    for key in inert:
+        receiver.press(key)
+        assert receiver.screen is screen
+    for key in cancels:
+        receiver.press(key)
+        assert (receiver.screen.text, receiver.screen["body"].getCurrent()) == ("Cancel execution?", ("No", False))
+        receiver.press("ok")
+        assert receiver.screen is screen
+    assert screen["body"].getText() == "Carry on? "  # no answer, and no end of input either
+    receiver.press(cancels[0], "up", "ok")
+    receiver.settle()
+    assert (receiver.screen, closed, finished, screen) == (None, [()], [], {})
+
+
+@pytest.mark.parametrize("key", ["ok", "exit"])
+def test_the_console_closes_by_ok_and_exit_once_its_commands_have_ended(receiver, key):
+    finished = []
+    screen, closed = console_screen(receiver, "echo č; false", finishedCallback=lambda: finished.append(True),
+                                    closeOnSuccess=True)
+    receiver.settle()
+    assert (receiver.screen, screen["body"].getText(), finished) == (screen, "č\n", [True])
+    receiver.press("red")
+    assert receiver.screen is screen
+    receiver.press(key)
+    receiver.wait(1)
+    assert (receiver.screen, closed) == (None, [()])
+
+
+@pytest.mark.parametrize("image, shown", [(1, ""), (2, "\ufffd\ufffd")])
+def test_the_console_decodes_each_chunk_of_output_as_the_image_does(start, image, shown):
+    receiver = start(image=image)
+    screen, _ = console_screen(receiver, "printf '%2046s\\304\\215\\n' ''")  # a "č" across the cut
+    receiver.settle()
+    assert screen["body"].getText() == " " * 2046 + shown + "\n"
+
+
+def test_a_command_that_ends_by_a_signal_counts_as_a_success(receiver):
+    finished = []
+    _, closed = console_screen(receiver, "kill -9 $$", finishedCallback=lambda: finished.append(True),
+                               closeOnSuccess=True)
+    receiver.settle()
+    assert (receiver.screen, finished, closed) == (None, [True], [()])
+
+
+def test_a_command_that_closes_its_output_and_goes_on_is_a_fault_that_would_freeze_a_receiver(receiver):
+    screen, _ = console_screen(receiver, "exec >&-; sleep 2; echo lost >&2")
+    with pytest.raises(receiver.loop.HostFault, match="closed its standard output"):
+        receiver.settle()
+    receiver.settle()
+    assert (screen["hint"].getText(), screen["body"].getText()) == ("OK or EXIT closes", "")
