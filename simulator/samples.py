@@ -22,8 +22,9 @@ def write_tone(path):
         sound.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(n / 3))) for n in range(4000)))
 
 
-def _rar(name, content):
-    """One file, stored without compression."""
+def _rar(name, content, flags=0):
+    """One file, stored without compression. The flags of its header may say that it is encrypted
+    (4), or that it goes on in the next volume (2)."""
 
     def block(kind, flags, body=b""):
         rest = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
@@ -31,23 +32,25 @@ def _rar(name, content):
 
     header = struct.pack("<IIBIIBBHI", len(content), len(content), 3, zlib.crc32(content), 0x5B210000, 20, 0x30,
                          len(name), 0o100644)
-    return (b"Rar!\x1a\x07\x00" + block(0x73, 0, bytes(6)) + block(0x74, 0x8000, header + name.encode()) + content
+    return (b"Rar!\x1a\x07\x00" + block(0x73, 0, bytes(6)) + block(0x74, 0x8000 | flags, header + name.encode()) + content
             + block(0x7B, 0x4000))
 
 
-def write_archive(path, name="packed.txt", content=b"Unpacked.\n"):
-    """An archive of one file, in the format that its extension names."""
+def write_archive(path, name="packed.txt", content=b"Unpacked.\n", password=None, goes_on=False):
+    """An archive of one file, in the format that its extension names. A zip, 7z or RAR archive may
+    have a password, and a RAR archive may be the first volume of several (`goes_on`)."""
     kind = path.suffix.lower()
-    if kind == ".zip":
+    if kind == ".zip" and password is None:
         with zipfile.ZipFile(path, "w") as archive:
             archive.writestr(name, content)
     elif kind == ".rar":
-        path.write_bytes(_rar(name, content))
-    elif kind == ".7z":
+        path.write_bytes(_rar(name, content, (4 if password else 0) | (2 if goes_on else 0)))
+    elif kind in (".7z", ".zip"):
         with tempfile.TemporaryDirectory() as folder:
             Path(folder, name).write_bytes(content)
-            subprocess.run(["7za", "a", "made.7z", name], cwd=folder, check=True, capture_output=True)
-            shutil.copy(Path(folder, "made.7z"), path)
+            options = [f"-t{kind[1:]}"] + ([f"-p{password}"] if password else [])
+            subprocess.run(["7za", "a", *options, "made", name], cwd=folder, check=True, capture_output=True)
+            shutil.copy(Path(folder, f"made{kind}"), path)
     else:
         with open(path, "wb") as file, tarfile.open("", "w:gz", file) as archive:
             entry = tarfile.TarInfo(name)
