@@ -46,12 +46,13 @@ bool looksLikePattern(const std::string& name) {
   return name.find_first_of("*?[") != std::string::npos;
 }
 
-std::string extractCommand(ArchiveTool tool, const std::string& archive,
-                           const std::string& target) {
+namespace {
+
+// unzip and 7za take the name for a pattern: "a[1].zip" would unpack a1.zip. Their ways of
+// escaping differ from build to build, so such an archive is opened for them by the shell.
+std::string unpackLine(ArchiveTool tool, const std::string& archive, const std::string& target) {
   const std::string from = shellWord(archive);
   const std::string to = shellWord(target);
-  // unzip and 7za take the name for a pattern: "a[1].zip" would unpack a1.zip. Their ways of
-  // escaping differ from build to build, so such an archive is opened for them by the shell.
   const std::string exactlyFrom = looksLikePattern(archive) ? "/proc/self/fd/3 3<" + from : from;
   switch (tool) {
     case ArchiveTool::unzip:
@@ -69,6 +70,16 @@ std::string extractCommand(ArchiveTool tool, const std::string& archive,
     return "(cd " + to + " && 7za x /proc/self/fd/3 -o. -y) 3<" + from;
   }
   return "7za x " + exactlyFrom + " -o" + to + " -y";
+}
+
+}  // namespace
+
+std::string extractCommand(ArchiveTool tool, const std::string& archive,
+                           const std::string& target) {
+  // The console gives a command a pipe for its input that nothing ever writes to, so a tool that
+  // asks (unzip on a full disk, 7za or a RAR tool for a password, a RAR tool for its next volume)
+  // would wait for an answer for ever. From an empty input each reads no answer and gives up.
+  return unpackLine(tool, archive, target) + " </dev/null";
 }
 
 std::vector<PlainName> plainVolumeNames(const std::string& archiveName,

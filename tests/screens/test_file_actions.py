@@ -520,6 +520,28 @@ def test_a_damaged_archive_is_no_success(files, name):
     assert files.receiver.screen is files.screen and (files.message, os.listdir("/tmp")) == (None, [])
 
 
+@pytest.mark.parametrize("name, options, full, asked", [
+    ("a.zip", {}, True, "write error (disk full?).  Continue? (y/n/^C)"),
+    ("a.zip", {"password": "secret"}, False, "unable to get password"),
+    ("a.7z", {"password": "secret"}, False, "Enter password"),
+    ("a.rar", {"password": "secret"}, False, "Enter the password"),
+    ("a.part1.rar", {"goes_on": True}, False, "Insert the disk with"),
+], ids=["zip onto a full disk", "zip with a password", "7z with a password", "rar with a password",
+        "rar without its next volume"])
+def test_a_tool_that_asks_gets_no_answer_and_the_extraction_fails(files, name, options, full, asked):
+    samples.write_archive(HDD / name, content=os.urandom(65536), **options)
+    if full:
+        fill_disk(USB)
+    files.open(name)
+    files.press("ok")
+    files.choose("kompresija_extract_to_target_folder")
+    files.receiver.settle()
+    assert (name_of(files.receiver.screen), files.message) == ("Console", ("Error", "Extraction failed."))
+    assert asked in files.receiver.screen["body"].getText()
+    files.press("exit", "ok")
+    assert files.receiver.screen is files.screen and (files.message, os.listdir("/tmp")) == (None, [])
+
+
 @pytest.mark.parametrize("name, key, look, seen", [
     ("\udce9.txt", "ok", lambda receiver: receiver.screen.getTitle(), "\ufffd.txt"),
     ("\udce9.png", "ok", lambda receiver: receiver.screen["mBackdrop"].instance.picture.content, png(80, 60)),
