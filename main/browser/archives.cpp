@@ -67,9 +67,20 @@ void ZEKmain::extract(const py::Object& filename, const py::Object& target) {
     }
     const std::string command = echoCommand(tr("Extracting, please wait...")) + unpack +
                                 " && rm -f " + sys::shellWord(failureMark->value().path());
-    session->open("Console", tr("Extracting..."), std::vector{command},
-                  "finishedCallback"_a = method("run_after"), "closeOnSuccess"_a = true);
+    session->openWithCallback(method("extractionClosed"), "Console", tr("Extracting..."),
+                              std::vector{command}, "finishedCallback"_a = method("run_after"),
+                              "closeOnSuccess"_a = true);
   });
+}
+
+// A console whose extraction the user cancels kills it where it stands and closes without calling
+// run_after. What it unpacked so far stays, and the panes show it; the mark and the links go, so
+// that nothing of it is left to tell about a later extraction.
+void ZEKmain::extractionClosed(const py::Object& /*result*/) {
+  if (!failureMark.exists()) return;  // run_after has seen to it
+  failureMark.erase();
+  if (volumeLinks.exists()) volumeLinks.erase();
+  if (!isClosed()) doRefresh();
 }
 
 void ZEKmain::run_after() {

@@ -66,6 +66,7 @@ void defineZEKmain() {
       .def("doUpdate", &ZEKmain::doUpdate, "callback"_a = py::Object())
       .def("extract", &ZEKmain::extract, "filename", "target")
       .def("run_after", &ZEKmain::run_after)
+      .def("extractionClosed", &ZEKmain::extractionClosed, "result"_a = py::Object())
       .def("execute", execute, "cmd")
       .def("ZEKdialogFileInfoStart", &ZEKmain::ZEKdialogFileInfoStart, "filename", "useWebInfo",
            "extension")

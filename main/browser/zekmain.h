@@ -96,6 +96,7 @@ class ZEKmain : public DialogScreen {
   // archives.cpp
   void extract(const py::Object& filename, const py::Object& target);
   void run_after();
+  void extractionClosed(const py::Object& result);  // the console closed; its result is not used
 
   // maintenance.cpp
   void About();

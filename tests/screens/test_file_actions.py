@@ -542,6 +542,25 @@ def test_a_tool_that_asks_gets_no_answer_and_the_extraction_fails(files, name, o
     assert files.receiver.screen is files.screen and (files.message, os.listdir("/tmp")) == (None, [])
 
 
+def test_a_cancelled_extraction_leaves_what_it_unpacked_and_nothing_else(files):
+    samples.write_archive(HDD / "a?.part1.rar", "right")
+    write(HDD / "a?.part2.rar", "the rest")
+    stuck = '#!/bin/sh\necho partly > "$3/partly.txt"\nexec sleep 300\n'  # x ARCHIVE TARGET -o+
+    with changed("/usr/bin/unrar", stuck):
+        files.open("a?.part1.rar")
+        files.press("ok")
+        files.choose("kompresija_extract_to_target_folder")
+        files.receiver.wait_until(lambda: (USB / "partly.txt").exists())
+        files.press("red", "up", "ok")
+        files.receiver.settle()
+        assert (files.receiver.screen, files.message, files.rows("right")) == (files.screen, None, ["partly.txt"])
+        assert (os.listdir("/tmp"), tree(HDD)) == ([], ["a?.part1.rar", "a?.part2.rar"])
+    files.press("ok")  # the file manager takes keys again
+    files.choose("kompresija_extract_to_target_folder")
+    files.receiver.settle()
+    assert (files.message, files.rows("right")) == (("Information", "Finished"), ["partly.txt", "right"])
+
+
 @pytest.mark.parametrize("name, key, look, seen", [
     ("\udce9.txt", "ok", lambda receiver: receiver.screen.getTitle(), "\ufffd.txt"),
     ("\udce9.png", "ok", lambda receiver: receiver.screen["mBackdrop"].instance.picture.content, png(80, 60)),
