@@ -1,6 +1,6 @@
 # A thin front on the CMake presets. Each target installs what it lacks.
 
-.PHONY: build run test test-sanitize test-tsan test-arm build-arm lint fuzz build-fuzz bench snapshots clean
+.PHONY: build run test test-sanitize test-tsan test-arm build-arm lint fuzz build-fuzz bench bench-arm snapshots clean
 .NOTPARALLEL:
 
 configure = @mkdir -p build && cmake --preset $(1) --log-level=WARNING $(2) >build/$(1).log
@@ -60,6 +60,11 @@ fuzz: build-fuzz
 bench: build build-arm
 	@tools/setup bench
 	@simulator/box python -m bench
+
+# The instructions that scaling one large picture costs on 32-bit ARM, counted under qemu.
+bench-arm: build-arm
+	@tools/setup bench
+	@/usr/bin/python3 -m bench.instructions
 
 # Renews the pictures of the README.
 snapshots: build
