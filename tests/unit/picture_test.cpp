@@ -14,6 +14,8 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <random>
+#include <span>
 
 #include "system/errors.h"
 #include "system/file.h"
@@ -525,6 +527,71 @@ TEST(Scaler, AContextThatCannotBeKeptIsFreed) {
   resizePictureFile("/tmp/picture.jpg", {20, 8});
   EXPECT_EQ(readPictureHeader("/tmp/picture.jpg").size, (Size{20, 8}));
   std::filesystem::remove("/tmp/picture.jpg");
+}
+
+// A picture that shrinks to a single pixel is averaged over one box, whose
+// rounded mean libswscale passes on as it is. The sums take 32 bits up to a box
+// of 2^24 - 1 samples and 64 beyond: 2^24 + 2^16 white samples, with the half
+// box that rounds, would wrap in 32.
+TEST(Scaler, ABoxOfAnySizeGivesItsRoundedMean) {
+  // Fills row y of the picture.
+  using Content = std::function<void(std::span<std::uint8_t> row, int y)>;
+  const Content white = [](std::span<std::uint8_t> row, int) { std::ranges::fill(row, 255); };
+  std::vector<std::uint8_t> pool(1 << 17);
+  std::ranges::generate(pool, std::mt19937(1));
+  const Content noise = [&pool](std::span<std::uint8_t> row, int y) {
+    const std::size_t offset = static_cast<std::size_t>(y) * 1009 % (pool.size() - row.size());
+    std::ranges::copy(std::span(pool).subspan(offset, row.size()), row.begin());
+  };
+  // Ones in the first `count` samples of the picture, noughts in the rest.
+  const auto ones = [](int count) -> Content {
+    return [count](std::span<std::uint8_t> row, int y) {
+      const auto width = static_cast<int>(row.size());
+      std::ranges::fill(row, 0);
+      std::fill_n(row.begin(), std::clamp(count - y * width, 0, width), 1);
+    };
+  };
+  const Content channels = [](std::span<std::uint8_t> row, int) {
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::array{255, 0, 128, 1}[i % 4];
+  };
+  struct Case {
+    const char* name;
+    Size size;
+    Content content;
+    int channels = 1;
+  };
+  const std::vector<Case> cases{
+      {"the largest box in 32 bits", {4097, 4095}, white},
+      {"past what 32 bits hold", {4112, 4096}, white},
+      {"noise in 64 bits", {4096, 4096}, noise},
+      {"noise", {1000, 999}, noise},
+      {"noise in the smallest box", {9, 9}, noise},
+      {"a half rounds up", {10, 10}, ones(50)},
+      {"just below a half rounds down", {9, 9}, ones(40)},
+      {"just above it rounds up", {9, 9}, ones(41)},
+      {"RGBA", {1000, 999}, noise, kRgbaChannels},
+      {"RGBA past what 32 bits hold", {4112, 4096}, channels, kRgbaChannels},
+  };
+  for (const auto& [name, size, content, channelCount] : cases) {
+    SCOPED_TRACE(name);
+    Scaler scaler(size, {1, 1}, channelCount);
+    const Plane strip({size.width, 16}, channelCount);
+    std::vector<std::uint64_t> sums(channelCount);
+    for (int top = 0; top < size.height; top += strip.size().height) {
+      for (int y = 0; y < strip.size().height && top + y < size.height; ++y) {
+        const std::span row(strip.row(y), std::size_t{1} * size.width * channelCount);
+        content(row, top + y);
+        for (std::size_t i = 0; i < row.size(); ++i) sums[i % channelCount] += row[i];
+      }
+      scaler.feed(strip);
+    }
+    ASSERT_TRUE(scaler.isFinished());
+    const std::uint64_t area = std::uint64_t{1} * size.width * size.height;
+    for (int channel = 0; channel < channelCount; ++channel) {
+      EXPECT_EQ(std::uint64_t{scaler.ready().row(0)[channel]}, (sums[channel] + area / 2) / area)
+          << channel;
+    }
+  }
 }
 
 // The header alone tells the size, and what decoding the picture takes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,10 @@ constexpr int kStagedRows = 16;  // averaged rows, given to libswscale together
 // nearly every picture looks. Beyond it, the boxes leave between one and a half and three times
 // as many samples as are wanted, as the JPEG decoder's reduction does.
 constexpr int kMostShrink = 8;
+
+// A box of up to this many 8-bit samples sums to less than 2^32, also with the half of its size
+// that rounds its average: 255 n + n / 2 < 256 n.
+constexpr std::int64_t kMostSamplesFor32Bits = std::numeric_limits<std::uint32_t>::max() / 256;
 
 std::string sizesOf(const Scaler::Recipe& recipe) {
   return sizeText(recipe.from) + " to " + sizeText(recipe.to);
@@ -101,6 +106,7 @@ Scaler::Boxes::Boxes(int side, int to) : from(side), count(side) {
   for (int box = 0; box < count; ++box) {
     begins.push_back(from == 1 ? 0 : static_cast<int>(std::int64_t{box} * from / count));
     ends.push_back(from == 1 ? 1 : static_cast<int>(std::int64_t{box + 1} * from / count));
+    widest = std::max(widest, ends.back() - begins.back());
   }
 }
 
@@ -113,8 +119,12 @@ Scaler::Scaler(Size from, Size to, int channels, Filter filter)
       staged_(across_.isIdentity() && down_.isIdentity() ? Size{1, 1}
                                                          : Size{across_.count, kStagedRows},
               channels) {
-  if (!across_.isIdentity() || !down_.isIdentity()) {
-    sums_.resize(static_cast<std::size_t>(across_.count) * channels);
+  if (across_.isIdentity() && down_.isIdentity()) return;
+  const auto sums = static_cast<std::size_t>(across_.count) * channels;
+  if (std::int64_t{across_.widest} * down_.widest <= kMostSamplesFor32Bits) {
+    narrowSums_.resize(sums);
+  } else {
+    wideSums_.resize(sums);
   }
 }
 
@@ -126,10 +136,12 @@ Scaler::~Scaler() {
 void Scaler::feed(const Plane& strip) {
   const int rows = std::min(strip.size().height, down_.from - fed_);
   if (rows <= 0) return;
-  if (sums_.empty()) {
-    scale(strip, rows);
+  if (!narrowSums_.empty()) {
+    average(strip, rows, narrowSums_);
+  } else if (!wideSums_.empty()) {
+    average(strip, rows, wideSums_);
   } else {
-    average(strip, rows);
+    scale(strip, rows);
   }
   fed_ += rows;
   if (fed_ == down_.from && !isFinished()) {
@@ -139,11 +151,12 @@ void Scaler::feed(const Plane& strip) {
   }
 }
 
-void Scaler::average(const Plane& strip, int rows) {
+template <typename Sum>
+void Scaler::average(const Plane& strip, int rows, std::vector<Sum>& sums) {
   const std::ptrdiff_t channels = recipe_.channels;
   for (int y = 0; y < rows; ++y) {
     const std::uint8_t* row = strip.row(y);
-    std::uint64_t* sum = sums_.data();
+    Sum* sum = sums.data();
     for (int box = 0; box < across_.count; ++box) {
       const std::uint8_t* end = row + across_.ends[box] * channels;
       for (const std::uint8_t* sample = row + across_.begins[box] * channels; sample < end;) {
@@ -154,25 +167,26 @@ void Scaler::average(const Plane& strip, int rows) {
     const int source = fed_ + y;
     bool emitted = false;
     for (; nextBox_ < down_.count && down_.ends[nextBox_] == source + 1; ++nextBox_) {
-      emit(nextBox_);
+      emit(nextBox_, sums);
       emitted = true;
     }
-    if (emitted) std::fill(sums_.begin(), sums_.end(), 0);
+    if (emitted) std::fill(sums.begin(), sums.end(), 0);
   }
   scale(staged_, stagedRows_);
   stagedRows_ = 0;
 }
 
-void Scaler::emit(int box) {
+template <typename Sum>
+void Scaler::emit(int box, const std::vector<Sum>& sums) {
   if (stagedRows_ == kStagedRows) {
     scale(staged_, stagedRows_);
     stagedRows_ = 0;
   }
-  const std::uint64_t height = down_.ends[box] - down_.begins[box];
+  const Sum height = down_.ends[box] - down_.begins[box];
   std::uint8_t* sample = staged_.row(stagedRows_++);
-  const std::uint64_t* sum = sums_.data();
+  const Sum* sum = sums.data();
   for (int column = 0; column < across_.count; ++column) {
-    const std::uint64_t area = height * (across_.ends[column] - across_.begins[column]);
+    const Sum area = height * (across_.ends[column] - across_.begins[column]);
     for (int i = 0; i < recipe_.channels; ++i) *sample++ = (*sum++ + area / 2) / area;
   }
 }

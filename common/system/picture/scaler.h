@@ -56,12 +56,15 @@ class Scaler {
     bool isIdentity() const { return count == from; }
     int from;
     int count;
+    int widest = 0;           // samples in the widest box
     std::vector<int> begins;  // the first sample of each box
     std::vector<int> ends;    // and the one after its last
   };
 
-  void average(const Plane& strip, int rows);
-  void emit(int box);
+  template <typename Sum>
+  void average(const Plane& strip, int rows, std::vector<Sum>& sums);
+  template <typename Sum>
+  void emit(int box, const std::vector<Sum>& sums);
   void scale(const Plane& strip, int rows);
 
   Boxes across_;
@@ -73,8 +76,11 @@ class Scaler {
   int reduced_ = 0;  // rows given to libswscale
   int scaled_ = 0;
   int dropped_ = 0;
-  // Only when averaging: the sums of the box row being gathered, and averaged rows not yet scaled.
-  std::vector<std::uint64_t> sums_;
+  // Only when averaging: the sums of the box row being gathered, in one of the two, and averaged
+  // rows not yet scaled. The sums take 32 bits where no box can overflow them, and 64 only beyond:
+  // 32-bit ARM adds, multiplies and divides in 64 bits in several instructions each.
+  std::vector<std::uint32_t> narrowSums_;
+  std::vector<std::uint64_t> wideSums_;
   int nextBox_ = 0;
   Plane staged_;
   int stagedRows_ = 0;
