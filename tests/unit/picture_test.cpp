@@ -594,6 +594,13 @@ TEST(Scaler, ABoxOfAnySizeGivesItsRoundedMean) {
   }
 }
 
+// Any other number of channels would be read past the rows.
+TEST(Scaler, TakesOneOrFourChannels) {
+  for (const int channels : {0, 2, 3, 5}) {
+    EXPECT_THROW(Scaler({100, 100}, {5, 5}, channels), std::invalid_argument) << channels;
+  }
+}
+
 // The header alone tells the size, and what decoding the picture takes.
 TEST_F(Pictures, TheHeaderAloneTellsTheSizeAndTheSamples) {
   struct Case {

@@ -96,6 +96,25 @@ Shelf& shelf() {
   return *kShelf;
 }
 
+// Adds a row of samples to the sums of the boxes across it. Each channel of a box is summed on its
+// own first, in a register: the sums themselves might be any of the samples for all that the
+// compiler knows, so it would store each addition.
+template <int kChannels, typename Sum>
+void addRowTo(Sum* sums, const std::uint8_t* row, const std::vector<int>& begins,
+              const std::vector<int>& ends) {
+  for (std::size_t box = 0; box < begins.size(); ++box) {
+    const std::uint8_t* end = row + std::ptrdiff_t{ends[box]} * kChannels;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      Sum sum = 0;
+      for (const std::uint8_t* sample = row + std::ptrdiff_t{begins[box]} * kChannels + channel;
+           sample < end; sample += kChannels) {
+        sum += *sample;
+      }
+      *sums++ += sum;
+    }
+  }
+}
+
 }  // namespace
 
 Scaler::Boxes::Boxes(int side, int to) : from(side), count(side) {
@@ -119,6 +138,9 @@ Scaler::Scaler(Size from, Size to, int channels, Filter filter)
       staged_(across_.isIdentity() && down_.isIdentity() ? Size{1, 1}
                                                          : Size{across_.count, kStagedRows},
               channels) {
+  if (channels != 1 && channels != kRgbaChannels) {
+    throw std::invalid_argument("a scaler takes 1 or 4 channels, not " + std::to_string(channels));
+  }
   if (across_.isIdentity() && down_.isIdentity()) return;
   const auto sums = static_cast<std::size_t>(across_.count) * channels;
   if (std::int64_t{across_.widest} * down_.widest <= kMostSamplesFor32Bits) {
@@ -153,17 +175,9 @@ void Scaler::feed(const Plane& strip) {
 
 template <typename Sum>
 void Scaler::average(const Plane& strip, int rows, std::vector<Sum>& sums) {
-  const std::ptrdiff_t channels = recipe_.channels;
+  const auto addRow = recipe_.channels == 1 ? addRowTo<1, Sum> : addRowTo<kRgbaChannels, Sum>;
   for (int y = 0; y < rows; ++y) {
-    const std::uint8_t* row = strip.row(y);
-    Sum* sum = sums.data();
-    for (int box = 0; box < across_.count; ++box) {
-      const std::uint8_t* end = row + across_.ends[box] * channels;
-      for (const std::uint8_t* sample = row + across_.begins[box] * channels; sample < end;) {
-        for (int i = 0; i < channels; ++i) sum[i] += *sample++;
-      }
-      sum += channels;
-    }
+    addRow(sums.data(), strip.row(y), across_.begins, across_.ends);
     const int source = fed_ + y;
     bool emitted = false;
     for (; nextBox_ < down_.count && down_.ends[nextBox_] == source + 1; ++nextBox_) {
