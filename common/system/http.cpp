@@ -29,18 +29,30 @@ void startLibrary() {
   }
 }
 
+// Each request has a handle of its own, so that nothing of one request's options reaches the next
+// and nothing of a handle outlives its request. (A handle that is reset for the next request loses
+// a few bytes with libcurl 7.88, each time that its cookies are on.)
 CURL* newHandle() {
-  startLibrary();
   CURL* curl = curl_easy_init();  // which fails for want of memory alone
   if (curl == nullptr) throw HttpError("libcurl has no memory for a new transfer");
-  // Cookies in memory only, from the first request to the last: the reset after each keeps them.
-  // Given anew for each request, the setting would leak a copy each time.
-  const CURLcode cookies = curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-  if (cookies != CURLE_OK) {
-    curl_easy_cleanup(curl);
-    throw HttpError(std::string("libcurl cannot keep cookies: ") + curl_easy_strerror(cookies));
-  }
   return curl;
+}
+
+// What a client keeps from one request to the next, besides its connections: its cookies, and the
+// TLS sessions that spare a new connection the whole handshake.
+CURLSH* newKeptState() {
+  startLibrary();
+  CURLSH* kept = curl_share_init();
+  if (kept == nullptr) throw HttpError("libcurl has no memory for a new client");
+  for (const curl_lock_data part : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION}) {
+    if (const CURLSHcode code = curl_share_setopt(kept, CURLSHOPT_SHARE, part);
+        code != CURLSHE_OK) {
+      curl_share_cleanup(kept);
+      throw HttpError(std::string("libcurl cannot keep cookies and sessions: ") +
+                      curl_share_strerror(code));
+    }
+  }
+  return kept;
 }
 
 // Holds the client's connections between its requests.
@@ -89,16 +101,23 @@ long milliseconds(TimeLimit::Duration duration) {
       std::min<std::int64_t>(duration.count(), std::numeric_limits<int>::max()));
 }
 
-// One request on a handle, with everything that libcurl points to while it runs.
+// Takes each piece of the body, and tells whether it wants the rest. The handle tells more of the
+// answer.
+using BodySink = std::function<bool(CURL* curl, long status, std::string_view piece)>;
+
+// One request on a handle of its own, with everything that libcurl points to while it runs.
 class Transfer {
  public:
-  Transfer(CURL* curl, CURLM* connections, const HttpRequest& request, const HttpClient::Sink& sink)
-      : curl_(curl), connections_(connections), request_(request), sink_(sink) {}
+  Transfer(CURLSH* kept, CURLM* connections, const HttpRequest& request, BodySink sink)
+      : curl_(newHandle(), curl_easy_cleanup),
+        kept_(kept),
+        connections_(connections),
+        request_(request),
+        sink_(std::move(sink)) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (added_) curl_multi_remove_handle(connections_, curl_);
-    curl_easy_reset(curl_);  // forgets the options, keeps the cookies
+    if (added_) curl_multi_remove_handle(connections_, curl_.get());
     curl_slist_free_all(headers_);
   }
 
@@ -106,6 +125,9 @@ class Transfer {
     prepareToWait();
     if (shuttingDown()) throw HttpError("the transfer was stopped: the process ends");
     set(CURLOPT_ERRORBUFFER, reason_.data());
+    // Cookies in memory only, from the client's first request to its last.
+    set(CURLOPT_SHARE, kept_);
+    set(CURLOPT_COOKIEFILE, "");
     describeRequest();
     restrictToWeb();
     limitTime();
@@ -113,15 +135,15 @@ class Transfer {
     set(CURLOPT_WRITEDATA, this);
 
     const CURLcode code = perform();
-    if (sinkFailure_) std::rethrow_exception(sinkFailure_);
+    if (thrown_) std::rethrow_exception(thrown_);
     if (code != CURLE_OK && wanted_) throw HttpError(failure(code));
-    return statusOf(curl_);
+    return statusOf(curl_.get());
   }
 
  private:
   template <class Value>
   void set(CURLoption option, Value value) {
-    const CURLcode code = curl_easy_setopt(curl_, option, value);
+    const CURLcode code = curl_easy_setopt(curl_.get(), option, value);
     if (code != CURLE_OK) throw HttpError("the request cannot be made: " + failure(code));
   }
 
@@ -184,7 +206,7 @@ class Transfer {
 
   // Runs the transfer in steps, so that the wait for data and the stop are seen while it waits.
   CURLcode perform() {
-    if (const CURLMcode code = curl_multi_add_handle(connections_, curl_); code != CURLM_OK) {
+    if (const CURLMcode code = curl_multi_add_handle(connections_, curl_.get()); code != CURLM_OK) {
       throw HttpError(std::string("the transfer cannot be started: ") + curl_multi_strerror(code));
     }
     added_ = true;
@@ -207,7 +229,7 @@ class Transfer {
     int left = 0;
     for (const CURLMsg* message = curl_multi_info_read(connections_, &left); message != nullptr;
          message = curl_multi_info_read(connections_, &left)) {
-      if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == curl_.get()) {
         return message->data.result;
       }
     }
@@ -223,10 +245,10 @@ class Transfer {
                         std::to_string(self.request_.largestAnswer) + " bytes");
       }
       if (size > 0) self.waitingSince_ = Clock::now();
-      self.wanted_ = self.sink_(statusOf(self.curl_), {data, size});
+      self.wanted_ = self.sink_(self.curl_.get(), statusOf(self.curl_.get()), {data, size});
       return self.wanted_ ? size : 0;
     } catch (...) {  // nothing may unwind through libcurl
-      self.sinkFailure_ = std::current_exception();
+      self.thrown_ = std::current_exception();
       return 0;
     }
   }
@@ -243,13 +265,14 @@ class Transfer {
     return 0;  // go on
   }
 
-  CURL* curl_;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl_;
+  CURLSH* kept_;
   CURLM* connections_;
   const HttpRequest& request_;
-  const HttpClient::Sink& sink_;
+  BodySink sink_;
   curl_slist* headers_ = nullptr;
   std::array<char, CURL_ERROR_SIZE> reason_{};
-  std::exception_ptr sinkFailure_;
+  std::exception_ptr thrown_;  // by a sink, which libcurl cannot pass on
   bool added_ = false;
   bool wanted_ = true;
   std::size_t received_ = 0;
@@ -261,30 +284,35 @@ class Transfer {
 }  // namespace
 
 HttpClient::HttpClient()
-    : curl_(newHandle(), [](void* curl) { curl_easy_cleanup(curl); }),
+    : kept_(newKeptState(), [](void* kept) { curl_share_cleanup(kept); }),
       connections_(newConnectionPool(), [](void* multi) { curl_multi_cleanup(multi); }) {}
 
 long HttpClient::stream(const HttpRequest& request, const Sink& sink) {
-  return Transfer(curl_.get(), connections_.get(), request, sink).run();
+  return Transfer(kept_.get(), connections_.get(), request,
+                  [&sink](CURL* /*curl*/, long status, std::string_view piece) {
+                    return sink(status, piece);
+                  })
+      .run();
 }
 
 HttpResponse HttpClient::fetch(const HttpRequest& request) {
   HttpResponse response;
-  response.status = stream(request, [&](long /*status*/, std::string_view piece) {
+  const auto keep = [&](CURL* curl, long /*status*/, std::string_view piece) {
     if (response.body.empty()) {
       const char* type = nullptr;
-      curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_TYPE, &type);
+      curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
       response.contentType = type != nullptr ? type : "";
       // Room for the whole at once: growing would hold the old and the new copy for a while.
       curl_off_t length = -1;
-      curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       if (length > 0 && std::cmp_less_equal(length, request.largestAnswer)) {
         response.body.reserve(static_cast<std::size_t>(length));
       }
     }
     response.body += piece;
     return true;
-  });
+  };
+  response.status = Transfer(kept_.get(), connections_.get(), request, keep).run();
   return response;
 }
 

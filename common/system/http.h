@@ -47,9 +47,10 @@ struct HttpResponse {
 };
 
 // Speaks http and https only, follows redirects and checks certificates. One client serves one
-// task on one thread, and keeps its connections and cookies from one request to the next. Once
-// the process shuts down (system/shutdown.h), each transfer fails within a fraction of a second.
-// Not thread-safe; clients on different threads are independent of each other.
+// task on one thread, keeps its connections and cookies from one request to the next, and leaves
+// nothing behind. Once the process shuts down (system/shutdown.h), each
+// transfer fails within a fraction of a second. Not thread-safe; clients on different threads are
+// independent of each other.
 class HttpClient {
  public:
   // Tells whether it wants the rest of the body.
@@ -76,7 +77,7 @@ class HttpClient {
   void downloadOk(const HttpRequest& request, const std::string& path);
 
  private:
-  std::unique_ptr<void, void (*)(void*)> curl_;
+  std::unique_ptr<void, void (*)(void*)> kept_;  // cookies and TLS sessions
   std::unique_ptr<void, void (*)(void*)> connections_;
 };
 
