@@ -3,7 +3,7 @@ find_package(nlohmann_json 3.10 REQUIRED)
 
 # pkg-config, because it works alike on this machine and in any sysroot.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(curl REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(curl REQUIRED IMPORTED_TARGET libcurl>=7.80)
 pkg_check_modules(pictures REQUIRED IMPORTED_TARGET libjpeg libpng libswscale)
 pkg_check_modules(uchardet REQUIRED IMPORTED_TARGET uchardet)
 

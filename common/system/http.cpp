@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "system/errors.h"
+#include "system/own_address.h"
 #include "system/replace_file.h"
 #include "system/shutdown.h"
 #include "system/text.h"
@@ -105,6 +106,9 @@ long milliseconds(TimeLimit::Duration duration) {
 // answer.
 using BodySink = std::function<bool(CURL* curl, long status, std::string_view piece)>;
 
+// Where a request is connected: the address and the port.
+using Endpoint = std::pair<IpAddress, int>;
+
 // One request on a handle of its own, with everything that libcurl points to while it runs.
 class Transfer {
  public:
@@ -136,6 +140,7 @@ class Transfer {
 
     const CURLcode code = perform();
     if (thrown_) std::rethrow_exception(thrown_);
+    if (!refusal_.empty()) throw HttpError(refusal_);
     if (code != CURLE_OK && wanted_) throw HttpError(failure(code));
     return statusOf(curl_.get());
   }
@@ -181,6 +186,10 @@ class Transfer {
 #else
     set(CURLOPT_PROTOCOLS, long{CURLPROTO_HTTP | CURLPROTO_HTTPS});
 #endif
+    // Before each request of the way, once connected: over a kept connection too, which a check
+    // of new connections alone would miss.
+    set(CURLOPT_PREREQFUNCTION, &Transfer::onConnected);
+    set(CURLOPT_PREREQDATA, this);
   }
 
   void limitTime() {
@@ -198,10 +207,6 @@ class Transfer {
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(std::min(limit.connecting, limit.whole)));
     set(CURLOPT_SOCKOPTFUNCTION, &Transfer::onConnecting);
     set(CURLOPT_SOCKOPTDATA, this);
-#if CURL_AT_LEAST_VERSION(7, 80, 0)
-    set(CURLOPT_PREREQFUNCTION, &Transfer::onRequestSent);
-    set(CURLOPT_PREREQDATA, this);
-#endif
   }
 
   // Runs the transfer in steps, so that the wait for data and the stop are seen while it waits.
@@ -259,10 +264,39 @@ class Transfer {
     return CURL_SOCKOPT_OK;
   }
 
-  static int onRequestSent(void* context, char* /*address*/, char* /*localAddress*/, int /*port*/,
-                           int /*localPort*/) {
-    static_cast<Transfer*>(context)->waitingSince_ = Clock::now();
-    return 0;  // go on
+  // The request is about to go out; the answer is awaited from now on.
+  static int onConnected(void* context, char* address, char* /*localAddress*/, int port,
+                         int /*localPort*/) {
+    auto& self = *static_cast<Transfer*>(context);
+    try {
+      if (!self.mayAsk(address, port)) return CURL_PREREQFUNC_ABORT;
+      self.waitingSince_ = Clock::now();
+      return CURL_PREREQFUNC_OK;
+    } catch (...) {  // nothing may unwind through libcurl
+      self.thrown_ = std::current_exception();
+      return CURL_PREREQFUNC_ABORT;
+    }
+  }
+
+  // A receiver's own web interface deletes recordings and switches the box off on a mere GET, so a
+  // redirect, which anyone on the way can forge over plain HTTP, does not lead there. Where the
+  // request began it may stay: the caller chose that server. The address is the one connected to,
+  // so a name that leads to the receiver counts too.
+  bool mayAsk(const char* address, int port) {
+    long redirects = 0;
+    curl_easy_getinfo(curl_.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+    const std::optional<IpAddress> ip = ipAddress(address);
+    if (redirects == 0) {
+      if (ip) start_ = {*ip, port};
+      return true;
+    }
+    if (ip && (Endpoint{*ip, port} == start_ || !isOwnAddress(*ip, interfaceAddresses()))) {
+      return true;
+    }
+    refusal_ = std::to_string(statusOf(curl_.get())) +
+               ": a redirection to the receiver itself is not followed: " + address + " port " +
+               std::to_string(port);
+    return false;
   }
 
   std::unique_ptr<CURL, void (*)(CURL*)> curl_;
@@ -272,7 +306,9 @@ class Transfer {
   BodySink sink_;
   curl_slist* headers_ = nullptr;
   std::array<char, CURL_ERROR_SIZE> reason_{};
-  std::exception_ptr thrown_;  // by a sink, which libcurl cannot pass on
+  std::exception_ptr thrown_;      // by a sink or a check, which libcurl cannot pass on
+  std::string refusal_;            // of a redirect, which libcurl knows only as an abort
+  std::optional<Endpoint> start_;  // where the request began
   bool added_ = false;
   bool wanted_ = true;
   std::size_t received_ = 0;

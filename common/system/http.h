@@ -46,11 +46,12 @@ struct HttpResponse {
   std::string body;
 };
 
-// Speaks http and https only, follows redirects and checks certificates. One client serves one
-// task on one thread, keeps its connections and cookies from one request to the next, and leaves
-// nothing behind. Once the process shuts down (system/shutdown.h), each
-// transfer fails within a fraction of a second. Not thread-safe; clients on different threads are
-// independent of each other.
+// Speaks http and https only, follows redirects and checks certificates. A redirect to the machine
+// itself fails, unless it stays at the address and port where the request began. One client serves
+// one task on one thread, keeps its connections and cookies from one request to the next, and
+// leaves nothing behind. Once the process shuts down (system/shutdown.h), each transfer fails
+// within a fraction of a second. Not thread-safe; clients on different threads are independent of
+// each other.
 class HttpClient {
  public:
   // Tells whether it wants the rest of the body.

@@ -8,7 +8,9 @@ import contextlib
 import functools
 import json
 import re
+import socket
 import socketserver
+import ssl
 import threading
 import time
 import urllib.parse
@@ -19,6 +21,7 @@ from .services import ROUTES
 
 THREAD_NAME = "web"
 PORTS = (8001, 8002, 8003, 8004)  # as simulator/box tells the modules
+_TLS_HANDSHAKE = b"\x16"  # the first byte that a TLS client sends
 
 
 class Request(NamedTuple):
@@ -80,9 +83,20 @@ class _Server(socketserver.TCPServer):
     def process_request(self, request, client_address):
         def serve():
             with request, contextlib.suppress(OSError):  # a client may hang up at any time
-                self.finish_request(request, client_address)
+                with self.plain_or_tls(request) as connection:
+                    self.finish_request(connection, client_address)
 
         threading.Thread(target=serve, name=THREAD_NAME, daemon=True).start()
+
+    def plain_or_tls(self, connection):
+        """The connection, through TLS if the services speak it too and the client begins so. Only
+        so can a redirect from plain HTTP to TLS stay at one port."""
+        tls = self.web.tls
+        if tls is None or isinstance(connection, ssl.SSLSocket):
+            return connection
+        if connection.recv(1, socket.MSG_PEEK) != _TLS_HANDSHAKE:
+            return connection
+        return tls.wrap_socket(connection, server_side=True)
 
 
 class Web:
@@ -92,6 +106,7 @@ class Web:
     def reset(self):
         self.requests = []
         self.delay = 0  # seconds before each answer
+        self.tls = None  # an ssl.SSLContext with which every port speaks TLS too, to a client that does
         # From a pattern for the whole path to a Reply, its content, or a function of the socket.
         self.answers = {}
 

@@ -170,6 +170,14 @@ def untrusted_root(web):
     return tls_root(web, False)
 
 
+def over_tls(web, address, trusted):
+    """The same http address through TLS, which each port of the web services now speaks too, with
+    a certificate that the receiver trusts or not: so a redirect to TLS can stay at its port."""
+    tls_context(True)  # so that the client has certificates
+    web.tls = tls_context(trusted)
+    return address.replace("http://", "https://", 1)
+
+
 # In a script for a process of its own: what follows these lines alone raises its peak of memory
 # from `before`, and kibibytes("VmHWM") is the peak then.
 PEAK_FROM_HERE = """

@@ -3,12 +3,12 @@ import os
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
-from support import (HDD, USB, cut_off, endless, fill_disk, gzip_bomb, huge_length, module, redirect, stalled, tls_root,
-                     untrusted_root, write)
+from support import HDD, USB, cut_off, endless, fill_disk, gzip_bomb, huge_length, module, over_tls, redirect, stalled, write
 
 from simulator.web import Reply
 
-LINK = os.environ["ZEK_SEARCH_URL"] + "subtitles/hr"
+SEARCH = os.environ["ZEK_SEARCH_URL"]
+LINK = SEARCH + "subtitles/hr"
 FAILURE = (False, "", "")
 NAME = ">>> ZEK:: seeker/service.so <<<"
 
@@ -46,8 +46,8 @@ def test_the_subtitle_is_whole_before_its_line_is_logged(service, monkeypatch):
 
 
 def test_downloads_follow_redirects_over_tls_from_several_threads(receiver, service):
-    receiver.web.answers["/a%20%C4%8D"] = redirect(tls_root(receiver.web, True) + "/subtitles/hr")
-    link = os.environ["ZEK_SEARCH_URL"] + "a č"
+    receiver.web.answers["/a%20%C4%8D"] = redirect(over_tls(receiver.web, LINK, True))
+    link = SEARCH + "a č"
     with ThreadPoolExecutor(4) as pool:
         results = list(pool.map(lambda n: download(service, f"{HDD}/", link=link, movie=n, language_name="Croatian"), range(8)))
     assert results == [(True, "Croatian", f"{HDD}/{n}.srt") for n in range(8)]
@@ -65,7 +65,7 @@ def test_a_link_must_be_a_web_address(service, console, entry):
 ], ids=["status", "loop", "file", "cut off", "stalled", "endless", "untrusted", "too large", "huge length", "gzip bomb"])
 def test_a_failed_request_keeps_the_old_subtitle(receiver, service, console, answer):
     old = write(HDD / "123.srt", "old")
-    receiver.web.answers["/subtitles/hr"] = answer or redirect(untrusted_root(receiver.web) + "/subtitles/en")
+    receiver.web.answers["/subtitles/hr"] = answer or redirect(over_tls(receiver.web, SEARCH + "subtitles/en", False))
     assert (download(service, link=LINK), old.read_text()) == (FAILURE, "old")
     assert console.text.startswith(f"{NAME} - Error: Request exception occurred - ") and console.text.endswith(f" for {LINK}\n")
     assert os.listdir(HDD) == ["123.srt"]

@@ -10,7 +10,7 @@ import time
 import pytest
 from simulator.web import Reply
 from simulator.web.catalogue import TITLES
-from support import HDD, MOVIES, dripping, dripping_headers, endless, module, png, tls_context, tls_root, write
+from support import HDD, MOVIES, dripping, dripping_headers, endless, module, png, redirect, tls_context, tls_root, write
 
 SEARCH, IMAGES = os.environ["ZEK_SEARCH_URL"], os.environ["ZEK_IMAGE_URL"]
 FAILURE = (False, "", "")
@@ -130,11 +130,12 @@ def cut_short(connection):
     (Reply(png(8, 8), 205), "205: the answer has no content"),
     (Reply(png(8, 8), 304), "304: a redirection that leads nowhere"),
     (Reply(png(8, 8), 302), "302: a redirection that leads nowhere"),
+    (redirect("http://localhost:8001/"), "302: a redirection to the receiver itself is not followed: 127.0.0.1 port 8001"),
     (Reply(png(8, 8), 999), "999: not a status of success"),
     (Reply(png(8, 8), 404), "404 Client Error"),
     (Reply(b"", 200), "200: the answer is empty"),
     (cut_short, "996 bytes"),  # in libcurl's own words, which change with its version
-], ids=["204", "205", "304", "302 without a place", "999", "404", "empty", "cut short"])
+], ids=["204", "205", "304", "302 without a place", "302 to the receiver", "999", "404", "empty", "cut short"])
 def test_only_a_whole_answer_of_success_makes_a_file(movies, console, answer, reason):
     """A subtitle that was there stays as it was, and a picture shows its placeholder."""
     service, lighthouse = module("subtitles.seeker.service"), next(iter(TITLES))

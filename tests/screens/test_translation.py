@@ -1,10 +1,12 @@
+import os
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
-from support import cut_off, endless, gzip_bomb, huge_length, module, redirect, silent, tls_root, untrusted_root
+from support import cut_off, endless, gzip_bomb, huge_length, module, over_tls, redirect, silent
 
 from simulator.web import Reply
 
+HOST = os.environ["ZEK_TRANSLATE_HOST"]
 PAGE = '<p class="t0">{}</p>'
 LARGEST = 4 << 20  # a page, or the two pages of a long text
 LONGEST = LARGEST // 4  # the characters of an answer, which may take four bytes each
@@ -66,8 +68,8 @@ def test_any_failure_gives_the_text_back(receiver, core, answer):
 
 def test_tls_is_spoken_only_with_a_trusted_server(receiver, core):
     receiver.web.answers["/secure"] = PAGE.format("dobra")
-    for root, result in ((tls_root(receiver.web, True), "dobra"), (untrusted_root(receiver.web), "good")):
-        receiver.web.answers["/m"] = redirect(f"{root}/secure")
+    for trusted, result in ((True, "dobra"), (False, "good")):
+        receiver.web.answers["/m"] = redirect(over_tls(receiver.web, f"http://{HOST}/secure", trusted))
         with ThreadPoolExecutor(4) as pool:
             assert set(pool.map(core.translate, ["good"] * 4)) == {result}
 

@@ -1,16 +1,23 @@
-// The HTTP client against servers on the loopback: what its clients leave behind.
+// The HTTP client against servers on the loopback: where its redirects may lead, and what its
+// clients leave behind.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "system/file.h"
 #include "system/http.h"
+#include "system/own_address.h"
 #include "tests/unit/local_server.h"
+#include "tests/unit/scratch.h"
 
 namespace zek::sys {
 namespace {
@@ -18,6 +25,77 @@ namespace {
 using namespace std::chrono_literals;
 
 const TimeLimit kPatient = TimeLimit::overall(1min);
+
+TEST(OwnAddress, LoopbackUnspecifiedAndTheInterfacesAddressesLeadToTheMachine) {
+  const std::vector<IpAddress> interfaces{*ipAddress("192.0.2.7"), *ipAddress("fe80::1")};
+  struct Case {
+    const char* address;
+    bool own;
+  };
+  const std::vector<Case> cases{
+      {"127.0.0.1", true},         {"127.8.9.10", true},   {"::1", true},
+      {"0.0.0.0", true},           {"::", true},           {"::ffff:127.0.0.1", true},
+      {"::ffff:0.0.0.0", true},    {"192.0.2.7", true},    {"::ffff:192.0.2.7", true},
+      {"fe80::1%eth0", true},      {"128.0.0.1", false},   {"192.0.2.8", false},
+      {"::ffff:192.0.2.8", false}, {"2001:db8::1", false}, {"::2", false},
+      {"126.255.255.255", false},
+  };
+  for (const auto& [address, own] : cases) {
+    const auto ip = ipAddress(address);
+    ASSERT_TRUE(ip) << address;
+    EXPECT_EQ(isOwnAddress(*ip, interfaces), own) << address;
+  }
+  EXPECT_FALSE(ipAddress("localhost"));
+  EXPECT_FALSE(ipAddress("127.0.0.1:80"));
+  const std::vector<IpAddress> mine = interfaceAddresses();
+  EXPECT_NE(std::ranges::find(mine, *ipAddress("127.0.0.1")), mine.end());
+}
+
+class Redirect : public InScratchFolder {};
+
+// A redirect leaves the address and port where the request began only for another machine. It
+// fails as one that leads nowhere: the request is not sent, and the file stays.
+TEST_F(Redirect, LeadsToTheMachineItselfOnlyWhereTheRequestBegan) {
+  const LocalServer start(true);
+  const LocalServer other(true);
+  const std::string here = std::to_string(start.port());
+  const std::string there = std::to_string(other.port());
+  struct Case {
+    std::string to;
+    bool followed;
+  };
+  const std::vector<Case> cases{
+      {"/b/c", true},
+      {start.url("/b/c"), true},
+      {"http://localhost:" + here + "/b/c", true},  // the same address, by its name
+      {other.url("/b/c"), false},
+      {"http://localhost:" + there + "/b/c", false},
+      {"http://0.0.0.0:" + there + "/b/c", false},
+      {"http://[::ffff:127.0.0.1]:" + there + "/b/c", false},
+  };
+  for (const auto& [to, followed] : cases) {
+    SCOPED_TRACE(to);
+    write("file", "old");
+    const int before = other.requests();
+    std::string failure;
+    try {
+      HttpClient().downloadOk({start.url("/to/" + to), kPatient}, "file");
+    } catch (const HttpError& error) {
+      failure = error.what();
+    }
+    const std::string content = readFile("file");
+    if (followed) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(content, "/b/c;");
+    } else {
+      const std::string reason = "302: a redirection to the receiver itself is not followed: ";
+      EXPECT_EQ(failure.substr(0, reason.size()), reason);
+      EXPECT_EQ(content, "old");
+      EXPECT_EQ(other.requests(), before);
+    }
+    EXPECT_EQ(names(), Names{"file"});
+  }
+}
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers' allocators tell it so; not every compiler has the header that says so.

@@ -19,7 +19,8 @@
 namespace zek {
 
 // Never answers, or answers each request with its own path and the cookie that came with it, and
-// gives the client the cookie of the path's first folder.
+// gives the client the cookie of the path's first folder. A path "/to/<address>" is redirected
+// there instead, without a cookie.
 class LocalServer {
  public:
   explicit LocalServer(bool answers) : answers_(answers) {
@@ -93,10 +94,16 @@ class LocalServer {
     }
     const bool asked = request.find("\r\n\r\n") != std::string::npos;
     const std::string path = field(request, " ", " ");
-    const std::string body = path + ";" + field(request, "\r\nCookie: ", "\r\n");
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                              "\r\nSet-Cookie: folder=" + field(path, "/", "/") +
-                              "; Path=/\r\nConnection: close\r\n\r\n" + body;
+    std::string reply;
+    if (path.starts_with("/to/")) {
+      reply = "HTTP/1.1 302 Found\r\nLocation: " + path.substr(4) +
+              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    } else {
+      const std::string body = path + ";" + field(request, "\r\nCookie: ", "\r\n");
+      reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+              "\r\nSet-Cookie: folder=" + field(path, "/", "/") +
+              "; Path=/\r\nConnection: close\r\n\r\n" + body;
+    }
     for (std::size_t sent = 0; asked && sent < reply.size();) {
       const ssize_t wrote = write(connection, reply.data() + sent, reply.size() - sent);
       if (wrote <= 0) break;
