@@ -5,9 +5,12 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "system/errors.h"
 
 namespace zek::sys {
 namespace {
@@ -45,7 +48,7 @@ std::optional<IpAddress> ipAddress(std::string_view numeric) {
 
 std::vector<IpAddress> interfaceAddresses() {
   ifaddrs* first = nullptr;
-  if (getifaddrs(&first) != 0) return {};
+  if (getifaddrs(&first) != 0) throw OsError(errno);
   const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> held(first, freeifaddrs);
   std::vector<IpAddress> addresses;
   for (const ifaddrs* each = first; each != nullptr; each = each->ifa_next) {

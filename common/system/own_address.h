@@ -17,7 +17,8 @@ using IpAddress = std::array<std::uint8_t, 16>;
 // anything else, a name included.
 std::optional<IpAddress> ipAddress(std::string_view numeric);
 
-// The addresses of the machine's own interfaces, as they are now.
+// The addresses of the machine's own interfaces, as they are now. An OsError if they cannot be
+// read, so that nothing is taken for another machine's for want of them.
 std::vector<IpAddress> interfaceAddresses();
 
 // Whether a connection to the address reaches the machine itself: any loopback address, an
