@@ -66,7 +66,7 @@ std::vector<IpAddress> interfaceAddresses() {
 bool isOwnAddress(const IpAddress& address, const std::vector<IpAddress>& interfaces) {
   if (address == kUnspecified || address == kUnspecifiedIpv4 || address == kLoopback) return true;
   if (isIpv4(address) && address[kIpv4Start] == kIpv4Loopback) return true;
-  return std::find(interfaces.begin(), interfaces.end(), address) != interfaces.end();
+  return std::ranges::find(interfaces, address) != interfaces.end();
 }
 
 }  // namespace zek::sys

@@ -160,7 +160,7 @@ std::string shellWord(std::string_view text) {
   for (const char letter : text.substr(0, end)) {
     const auto byte = static_cast<unsigned char>(letter);
     const bool plain = byte >= 0x20 && byte < 0x7F && letter != '\\' && letter != '%' &&
-                       !(format.empty() && letter == '-');  // no option of printf's
+                       (!format.empty() || letter != '-');  // no option of printf's
     if (plain) {
       format += letter;
     } else {

@@ -30,7 +30,7 @@ std::optional<std::string> permissionCommand(const std::string& key, const std::
   const auto* const change = std::ranges::find(kChanges, key, &Change::key);
   if (change == kChanges.end()) return std::nullopt;
   const std::string target = shellWord(path);
-  const std::string chmod = "chmod -R " + std::string(change->mode) + " " + target;
+  std::string chmod = "chmod -R " + std::string(change->mode) + " " + target;
   if (change->owner.empty()) return chmod;
   return "chown -R " + std::string(change->owner) + " " + target + "; " + chmod;
 }

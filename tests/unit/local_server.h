@@ -30,8 +30,8 @@ class LocalServer {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (bind(listener_, generic, length) != 0 || listen(listener_, SOMAXCONN) != 0 ||
-        getsockname(listener_, generic, &length) != 0) {
+    if (listener_ < 0 || bind(listener_, generic, length) != 0 ||
+        listen(listener_, SOMAXCONN) != 0 || getsockname(listener_, generic, &length) != 0) {
       ADD_FAILURE() << "no server on the loopback";
     }
     port_ = ntohs(address.sin_port);

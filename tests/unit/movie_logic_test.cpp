@@ -82,6 +82,7 @@ TEST(Json, WholeNumbersKeepAllTheirDigits) {
 
 std::vector<std::string> textsOf(const FieldTexts& read) {
   std::vector<std::string> texts;
+  texts.reserve(read.texts.size());
   for (std::size_t i = 0; i < read.texts.size(); ++i) texts.emplace_back(read.texts[i]);
   return texts;
 }

@@ -401,9 +401,8 @@ TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
   const std::string jpeg = made([] { writeJpeg("picture.jpg", {400, 300}, {"4:2:0"}); });
   const std::string cmyk = made([] { writeJpeg("picture.jpg", {400, 300}, {"", JCS_CMYK}); });
   const std::string png = made([] { writePng("picture.jpg", {400, 300}); });
-  const std::string interlaced = made([] {
-    writePng("picture.jpg", {400, 300}, {"", PNG_COLOR_TYPE_RGB, 8, true});
-  });
+  const PngKind interlacing{"", PNG_COLOR_TYPE_RGB, 8, true};
+  const std::string interlaced = made([&] { writePng("picture.jpg", {400, 300}, interlacing); });
   const std::string huge =
       std::string(jpeg).replace(jpeg.find("\xFF\xC0") + 5, 4, "\x1F\x41\x1F\x40");
   std::string damaged = png;

@@ -168,7 +168,11 @@ class Decoder {
   int startRows(bool rgba) {
     const bool grey = codec_.jpeg_color_space == JCS_GRAYSCALE && !rgba;
     ink_ = codec_.jpeg_color_space == JCS_CMYK || codec_.jpeg_color_space == JCS_YCCK;
-    codec_.out_color_space = grey ? JCS_GRAYSCALE : (ink_ ? JCS_CMYK : JCS_EXT_RGBA);
+    if (grey) {
+      codec_.out_color_space = JCS_GRAYSCALE;
+    } else {
+      codec_.out_color_space = ink_ ? JCS_CMYK : JCS_EXT_RGBA;
+    }
     trap_.run([&] { jpeg_start_decompress(&codec_); });
     return grey ? 1 : kRgbaChannels;
   }

@@ -56,8 +56,8 @@ class Shelf {
   SwsContext* take(const Scaler::Recipe& recipe) {
     {
       const std::scoped_lock lock(mutex_);
-      const auto kept = std::find_if(kept_.begin(), kept_.end(),
-                                     [&](const auto& each) { return each.first == recipe; });
+      const auto kept =
+          std::ranges::find_if(kept_, [&](const auto& each) { return each.first == recipe; });
       if (kept != kept_.end()) {
         SwsContext* context = kept->second;
         kept_.erase(kept);
