@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "system/errors.h"
 #include "system/file.h"
@@ -56,6 +58,71 @@ int renameByDetour(const std::string& from, const std::string& to) {
   return error;
 }
 
+std::vector<std::string> namesIn(DIR* listing, const std::string& path) {
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr && errno != 0) throwErrno(path);
+    if (entry == nullptr) return names;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+}
+
+// A folder that is walked by its descriptor, never by its path: the names in a folder that others
+// may write to can change under the walk, and a folder swapped for a link would lead it out of
+// the tree that it was given.
+class Folder {
+ public:
+  // None when `name` in `parent` is no folder, a link included, or has gone. `path` names it in
+  // errors.
+  static std::optional<Folder> open(int parent, const std::string& name, std::string path) {
+    const int descriptor =
+        ::openat(parent, cString(name), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+      if (errno == ENOTDIR || errno == ELOOP || errno == ENOENT) return std::nullopt;
+      throwErrno(path);
+    }
+    DIR* const listing = ::fdopendir(descriptor);
+    if (listing == nullptr) {
+      const int error = errno;
+      ::close(descriptor);
+      throw OsError(error, {path});
+    }
+    return Folder(listing, std::move(path));
+  }
+
+  // Removes all that is in it, and what is in the folders in it.
+  void removeContent() const {
+    const int descriptor = ::dirfd(listing_.get());
+    // All of them first: the listing need not hold still while its entries go.
+    for (const std::string& name : namesIn(listing_.get(), path_)) {
+      const std::string path = joinPath(path_, name);
+      if (const std::optional<Folder> inner = open(descriptor, name, path)) {
+        inner->removeContent();
+        remove(descriptor, name, AT_REMOVEDIR, path);
+      } else {
+        remove(descriptor, name, 0, path);
+      }
+    }
+  }
+
+ private:
+  struct Closer {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+  };
+
+  Folder(DIR* listing, std::string path) : listing_(listing), path_(std::move(path)) {}
+
+  static void remove(int folder, const std::string& name, int flags, const std::string& path) {
+    if (::unlinkat(folder, name.c_str(), flags) != 0 && errno != ENOENT) throwErrno(path);
+  }
+
+  std::unique_ptr<DIR, Closer> listing_;
+  std::string path_;
+};
+
 }  // namespace
 
 bool exists(const std::string& path) { return statusOf(path, Links::follow).has_value(); }
@@ -93,15 +160,7 @@ std::vector<std::string> listFolder(const std::string& path) {
   const auto close = [](DIR* folder) { ::closedir(folder); };
   const std::unique_ptr<DIR, decltype(close)> folder(::opendir(cString(path)), close);
   if (!folder) throwErrno(path);
-  std::vector<std::string> names;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(folder.get());
-    if (entry == nullptr && errno != 0) throwErrno(path);
-    if (entry == nullptr) return names;
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
+  return namesIn(folder.get(), path);
 }
 
 void makeFolder(const std::string& path, mode_t mode) {
@@ -131,11 +190,13 @@ void renameItem(const std::string& from, const std::string& to) {
 }
 
 void removeTree(const std::string& path) {
-  const auto status = statusOf(path, Links::keep);
-  if (status && S_ISDIR(status->st_mode)) {
-    for (const std::string& name : listFolder(path)) removeTree(joinPath(path, name));
+  const std::optional<Folder> folder = Folder::open(AT_FDCWD, path, path);
+  if (!folder) {
+    if (::unlink(cString(path)) != 0 && errno != ENOENT) throwErrno(path);
+    return;
   }
-  if (std::remove(cString(path)) != 0 && errno != ENOENT) throwErrno(path);
+  folder->removeContent();
+  if (::rmdir(path.c_str()) != 0 && errno != ENOENT) throwErrno(path);
 }
 
 }  // namespace zek::sys

@@ -363,7 +363,7 @@ long HttpClient::download(const HttpRequest& request, const std::string& path,
   std::optional<FileReplacement> file;
   const auto store = [&](long status, std::string_view piece) {
     if (!wanted(status)) return false;
-    if (!file) file.emplace(path);
+    if (!file) file.emplace(path, AtLink::replace);
     file->write(piece);
     return true;
   };
@@ -378,7 +378,7 @@ void HttpClient::downloadOk(const HttpRequest& request, const std::string& path)
   const long status = stream(request, [&](long answered, std::string_view piece) {
     if (!bringsContent(answered)) return false;
     if (piece.empty()) return true;
-    if (!file) file.emplace(path);
+    if (!file) file.emplace(path, AtLink::replace);
     file->write(piece);
     return true;
   });

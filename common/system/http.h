@@ -68,8 +68,9 @@ class HttpClient {
   // Hands the body over as it arrives and gives the status. What the sink throws comes through.
   long stream(const HttpRequest& request, const Sink& sink);
 
-  // Streams the body into a draft beside the file, which takes its place once the body is whole.
-  // For a status that is not `wanted` nothing is written. Gives the status.
+  // Streams the body into a draft beside the file, which takes its place once the body is whole:
+  // a link at its name is replaced, never followed. For a status that is not `wanted` nothing is
+  // written. Gives the status.
   long download(const HttpRequest& request, const std::string& path,
                 const std::function<bool(long status)>& wanted);
 

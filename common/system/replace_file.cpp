@@ -20,13 +20,16 @@
 namespace zek::sys {
 namespace {
 
-// The status of the file that is about to be written; none when there is no such file yet.
-std::optional<FileStatus> statusOfWritable(const std::string& path) {
+// The status of the file that is about to be written; none when there is no such file yet, nor
+// one that a link in its place would lead the write to.
+std::optional<FileStatus> statusOfWritable(const std::string& path, AtLink atLink) {
   FileStatus status{};
-  if (::stat(cString(path), &status) != 0) {
+  const int flags = atLink == AtLink::replace ? AT_SYMLINK_NOFOLLOW : 0;
+  if (::fstatat(AT_FDCWD, cString(path), &status, flags) != 0) {
     if (errno == ENOENT) return std::nullopt;
     throwErrno(path);
   }
+  if (S_ISLNK(status.st_mode)) return std::nullopt;
   if (!S_ISREG(status.st_mode)) throw OsError(S_ISDIR(status.st_mode) ? EISDIR : EINVAL, {path});
   if (::access(path.c_str(), W_OK) != 0) throwErrno(path);
   return status;
@@ -107,10 +110,10 @@ void removeAbandonedDraft(const std::string& draft, const std::string& path) {
   if (::unlink(draft.c_str()) != 0 && errno != ENOENT) throwErrno(path);
 }
 
-FileReplacement::FileReplacement(std::string path, mode_t modeIfNew)
+FileReplacement::FileReplacement(std::string path, AtLink atLink, mode_t modeIfNew)
     : path_(std::move(path)),
-      target_(resolvedPath(path_)),
-      original_(statusOfWritable(path_)),
+      target_(atLink == AtLink::follow ? resolvedPath(path_) : path_),
+      original_(statusOfWritable(path_, atLink)),
       draftPath_(draftPathOf(target_)),
       draft_(createDraft(modeIfNew)) {}
 
@@ -155,13 +158,20 @@ void FileReplacement::commit() {
   // Still open, and so still locked: until it has its place, no other save may take it for left.
   if (::rename(draftPath_.c_str(), target_.c_str()) != 0) throwErrno(path_);
   committed_ = true;
-  draft_.close();
+  // The content was synced above, and the descriptor is gone whatever close says.
+  attempt([&] { draft_.close(); });
   // Receivers are switched off at the wall. The file is whole either way; this makes it the new.
   attempt([&] { File(joinPath(folderOf(target_), "."), O_RDONLY | O_DIRECTORY).sync(); });
 }
 
 void replaceFile(const std::string& path, std::string_view content, mode_t modeIfNew) {
-  FileReplacement replacement(path, modeIfNew);
+  FileReplacement replacement(path, AtLink::follow, modeIfNew);
+  replacement.write(content);
+  replacement.commit();
+}
+
+void writeNewFile(const std::string& path, std::string_view content, mode_t modeIfNew) {
+  FileReplacement replacement(path, AtLink::replace, modeIfNew);
   replacement.write(content);
   replacement.commit();
 }
@@ -172,7 +182,7 @@ void moveIntoPlace(const std::string& draft, const std::string& path) {
 }
 
 void replaceOrOverwriteFile(const std::string& path, std::string_view content) {
-  const auto status = statusOfWritable(path);
+  const auto status = statusOfWritable(path, AtLink::follow);
   if (!status) return replaceFile(path, content);
   if (belongsToKernel(path)) return File(path, O_WRONLY | O_TRUNC).write(content);
   if (status->st_nlink > 1) return overwrite(path, content);

@@ -14,19 +14,33 @@ namespace zek::sys {
 constexpr mode_t kOrdinaryFileMode = 0666;
 constexpr mode_t kPrivateFileMode = 0600;
 
+// What a save makes of a link at the file's name.
+enum class AtLink {
+  // Saves into the file that it leads to: the one that the user opened and edits.
+  follow,
+  // Puts the file in the link's place, as a rename over it does. For what the modules make anew
+  // beside the user's files (a report, a subtitle, a download, a picture): on a stick or a share
+  // that someone prepared, a link at such a name would lead the write into any file, a login
+  // shell's profile say.
+  replace,
+};
+
 // New content for a file, which appears whole on commit() or not at all. The file keeps its mode
-// and owner, a link is followed to its target, and a file that may not be written is refused.
-// The draft is a hidden file beside it, named after it: one that an interrupted save left there
-// goes, and while another save of the same file is under way this one fails with EBUSY.
+// and owner, a link is followed or replaced as `atLink` says, and a file that may not be written
+// is refused. The draft is a hidden file beside it, named after it: one that an interrupted save
+// left there goes, and while another save of the same file is under way this one fails with EBUSY.
 class FileReplacement {
  public:
-  explicit FileReplacement(std::string path, mode_t modeIfNew = kOrdinaryFileMode);
+  FileReplacement(std::string path, AtLink atLink, mode_t modeIfNew = kOrdinaryFileMode);
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement();
 
   void write(std::string_view bytes) { draft_.write(bytes); }
   const File& draft() const { return draft_; }
+
+  // Once the new content has its place, this succeeds: what closing can still report changes
+  // nothing of content that was synced before.
   void commit();
 
  private:
@@ -41,8 +55,13 @@ class FileReplacement {
   bool committed_ = false;
 };
 
+// The file that the user keeps, such as a setting: a link at its name leads to it.
 void replaceFile(const std::string& path, std::string_view content,
                  mode_t modeIfNew = kOrdinaryFileMode);
+
+// A file that the modules make anew: whatever has its name is replaced, a link included.
+void writeNewFile(const std::string& path, std::string_view content,
+                  mode_t modeIfNew = kOrdinaryFileMode);
 
 // The draft of the file: hidden beside it, its name fixed by the file's, so that a save finds what
 // an interrupted one left.

@@ -43,7 +43,7 @@ class ReportFile {
     if (!path_) return;
     failure_ = sys::failureOf([&] {
       try {
-        file_.emplace(*path_);
+        file_.emplace(*path_, sys::AtLink::replace);
       } catch (const sys::OsError& error) {
         if (error.number() != EBUSY) throw;
       }

@@ -126,10 +126,13 @@ void ZIDurirMoiveInfo::openSimilar() {
 void ZIDurirMoiveInfo::openBackdrop() {
   const std::string file = pictureFile(kBackdropFile);
   createTempdir();
+  // Read without the lock, which is sound: only the event loop, this thread, ever writes the
+  // title, and `box` keeps it alive should the screen's attribute be dropped meanwhile.
+  const py::Object box = ownTitle.object();
   py::unlocked([&, &backdrop = title().backdrop] {
     sys::attempt([&] {
       sys::removeTree(file);  // it may be another title's by now
-      if (!backdrop.empty()) sys::replaceFile(file, backdrop);
+      if (!backdrop.empty()) sys::writeNewFile(file, backdrop);
     });
   });
   session->open("ZIDurirMainBackdrop", file);

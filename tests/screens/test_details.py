@@ -62,6 +62,20 @@ def test_a_movie_fills_the_screen_over_one_connection_a_host(movies):
     assert (len(targets), len({each.connection for each in fill_requests(movies)})) == (14, 2)
 
 
+def test_a_picture_replaces_a_link_planted_at_its_name(movies):
+    """The picture folder has a name that anyone can know, and a link may appear in it at any time."""
+    profile, cover = write(Path("/home/root/.profile"), "keep"), Path("/tmp/zidurir/cover.jpg")
+    body = png(600, 900)
+
+    def plant_and_answer(connection):
+        cover.symlink_to(profile)
+        connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
+
+    movies.web.answers["/t/p/original/ferry-poster.jpg"] = plant_and_answer
+    movies.open_title(FERRY)
+    assert profile.read_text() == "keep" and not cover.is_symlink() and cover.stat().st_size > 0
+
+
 @pytest.mark.parametrize("known, lookup", [(None, [f"/3/find/{SALT_ROAD}?{KEY}&external_source=ziza_id"]), ("202", [])])
 def test_a_series_shows_its_creator(movies, known, lookup):
     screen = open_with(movies, SALT_ROAD, tmdb=known)

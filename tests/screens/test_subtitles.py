@@ -1,6 +1,7 @@
 import builtins
 import os
 from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
 
 import pytest
 from support import HDD, USB, cut_off, endless, fill_disk, gzip_bomb, huge_length, module, over_tls, redirect, stalled, write
@@ -35,6 +36,14 @@ def test_a_subtitle_lands_directly_in_the_folder(service, console, entry, name):
     assert download(service, link=LINK, **entry) == (True, "", f"{HDD}/{name}.srt")
     assert "[hr]" in (HDD / f"{name}.srt").read_text()
     assert console.text == f"{NAME} - Info: Subtitle downloaded to {HDD}/{name}.srt\n"
+
+
+def test_a_subtitle_replaces_a_link_planted_at_its_name(service):
+    profile = write(Path("/home/root/.profile"), "keep")
+    (HDD / "123.srt").symlink_to(profile)
+    assert download(service, link=LINK) == (True, "", f"{HDD}/123.srt")
+    assert not (HDD / "123.srt").is_symlink() and "[hr]" in (HDD / "123.srt").read_text()
+    assert profile.read_text() == "keep"
 
 
 def test_the_subtitle_is_whole_before_its_line_is_logged(service, monkeypatch):

@@ -196,6 +196,20 @@ def test_a_report_that_cannot_be_saved_is_told_and_the_last_one_stays(files, spo
     assert report["key_blue"].getText() == "To .TXT"
 
 
+@pytest.mark.parametrize("target", ["/home/root/.profile", "/home/root/.unborn"])
+def test_a_report_replaces_a_link_planted_at_its_name(files, target):
+    profile = write(Path("/home/root/.profile"), "keep")
+    samples.write_tone(USB / "clip.wav")
+    planted = USB / "clip.wav.MEDIAINFO.txt"
+    planted.symlink_to(target)
+    open_report(files, USB / "clip.wav")
+    files.receiver.settle()
+    files.press("blue")
+    files.receiver.settle()
+    assert not planted.is_symlink() and "PCM" in planted.read_text()
+    assert profile.read_text() == "keep" and not Path("/home/root/.unborn").exists()
+
+
 @pytest.mark.parametrize("tool, shown", [
     ("printf 'Name\\t\\t  : \\351'", "Name:: \ufffd"), ("echo out; echo unreadable >&2; exit 1", "unreadable\n")])
 def test_any_output_of_the_tool_ends_the_waiting(files, tool, shown):

@@ -1,3 +1,5 @@
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +19,9 @@ enum class Disk { ordinary, ignoresCase, lacksTheFlag };
 Disk disk = Disk::ordinary;
 bool cutAfterARename = false;  // the power fails as soon as a rename has been done
 constexpr int kCutShort = 99;
+bool failNextClose = false;        // the descriptor goes, but close reports an error
+std::string swappedBeforeListing;  // the folder that becomes a link just before it is listed
+constexpr const char* kSwapTarget = "/media/usb/scratch/outside";
 
 bool spelledAlike(const std::string& one, const std::string& other) {
   return zek::sys::lowerCase(one) == zek::sys::lowerCase(other);
@@ -44,6 +49,54 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
   }
   if (cutAfterARename) ::_exit(kCutShort);
   return 0;
+}
+
+// A network share's close can report a failure that came too late for fsync.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int close(int descriptor) {
+  const auto result = static_cast<int>(::syscall(SYS_close, descriptor));
+  if (result != 0 || !failNextClose) return result;
+  failNextClose = false;
+  errno = EIO;
+  return -1;
+}
+
+namespace {
+
+// Another process swaps the folder for a link to another one, between the walk's look at it and
+// its listing.
+void swapIfDue(const std::string& folder) {
+  if (swappedBeforeListing.empty()) return;
+  zek::sys::FileStatus due{};
+  zek::sys::FileStatus given{};
+  if (::lstat(swappedBeforeListing.c_str(), &due) != 0 || ::stat(folder.c_str(), &given) != 0 ||
+      due.st_ino != given.st_ino) {
+    return;
+  }
+  const std::string moved = swappedBeforeListing + ".moved";
+  if (::rename(swappedBeforeListing.c_str(), moved.c_str()) == 0 &&
+      ::symlink(kSwapTarget, swappedBeforeListing.c_str()) == 0) {
+    swappedBeforeListing.clear();
+  }
+}
+
+template <class Function>
+Function* libraryOwn(const char* name) {
+  return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));  // NOLINT
+}
+
+}  // namespace
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" DIR* opendir(const char* path) {
+  swapIfDue(path);
+  return libraryOwn<DIR*(const char*)>("opendir")(path);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" DIR* fdopendir(int descriptor) {
+  swapIfDue("/proc/self/fd/" + std::to_string(descriptor));
+  return libraryOwn<DIR*(int)>("fdopendir")(descriptor);
 }
 
 namespace zek::sys {
@@ -74,6 +127,71 @@ TEST_F(Files, ReplacementKeepsTheModeAndFollowsLinks) {
   EXPECT_EQ(names(), (Names{"dangling", "link", "real", "unborn"}));
 }
 
+// A report, a subtitle or a picture beside a user's file, where someone may have put a link.
+TEST_F(Files, ANewFileReplacesALinkAtItsName) {
+  write("profile", "keep");
+  fs::create_directory("folder");
+  write("report", "old");
+  fs::permissions("report", fs::perms(0640));
+  const std::vector<std::pair<std::string, std::string>> planted{
+      {"to-file", "profile"}, {"to-nothing", "unborn"}, {"to-folder", "folder"}};
+  for (const auto& [name, target] : planted) fs::create_symlink(target, name);
+
+  for (const auto& [name, target] : planted) writeNewFile(name, "new " + name);
+  writeNewFile("report", "new report");
+  FileReplacement streamed("to-file", AtLink::replace);
+  streamed.write("streamed");
+  streamed.commit();
+
+  for (const auto& [name, target] : planted) {
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    if (name != "to-file") {
+      EXPECT_EQ(readFile(name), "new " + name);
+    }
+  }
+  EXPECT_EQ(readFile("to-file"), "streamed");
+  EXPECT_EQ(readFile("profile"), "keep");
+  EXPECT_EQ(readFile("report"), "new report");
+  EXPECT_EQ(fs::status("report").permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_empty("folder"));
+  EXPECT_EQ(names(), (Names{"folder", "profile", "report", "to-file", "to-folder", "to-nothing"}));
+}
+
+TEST_F(Files, ASaveThatHasTakenPlaceIsToldAsDone) {
+  write("film", "old");
+  FileReplacement replacement("film", AtLink::follow);
+  replacement.write("new");
+  failNextClose = true;
+  EXPECT_NO_THROW(replacement.commit());
+  EXPECT_FALSE(failNextClose);
+  EXPECT_EQ(readFile("film"), "new");
+  EXPECT_EQ(names(), Names{"film"});
+}
+
+TEST_F(Files, RemovingATreeNeverLeavesIt) {
+  fs::create_directories("outside/kept");
+  write("outside/secret", "keep");
+  fs::create_directories("tree/inner/deeper");
+  write("tree/inner/deeper/file", "");
+  write("tree/file", "");
+  fs::create_symlink("../outside", "tree/link");
+  fs::create_symlink(kSwapTarget, "linked-tree");
+
+  removeTree("linked-tree");
+  removeTree("tree/file");
+  removeTree("tree/missing");
+  removeTree("tree");
+  EXPECT_EQ(names(), Names{"outside"});
+
+  fs::create_directories("tree/inner");
+  write("tree/inner/file", "");
+  swappedBeforeListing = "/media/usb/scratch/tree/inner";
+  attempt([] { removeTree("tree"); });
+  EXPECT_TRUE(swappedBeforeListing.empty()) << "the walk never listed the folder";
+  EXPECT_EQ(readFile("outside/secret"), "keep");
+  EXPECT_TRUE(fs::is_directory("outside/kept"));
+}
+
 TEST_F(Files, AFullDiskCostsNothing) {
   const std::string tooMuch(kMoreThanTheDisk, 'x');
   write("single", "old");
@@ -95,7 +213,7 @@ TEST_F(Files, TheDraftOfAnInterruptedSaveGoesWithTheNextSave) {
     write(name, "old");
     const pid_t child = ::fork();
     if (child == 0) {
-      FileReplacement killed(name);
+      FileReplacement killed(name, AtLink::follow);
       killed.write("half");
       ::_exit(0);  // as if killed: nothing is cleaned up
     }
@@ -111,7 +229,7 @@ TEST_F(Files, TheDraftOfAnInterruptedSaveGoesWithTheNextSave) {
 
 TEST_F(Files, ASaveUnderWayKeepsItsDraft) {
   write("film", "old");
-  FileReplacement first("film");
+  FileReplacement first("film", AtLink::follow);
   first.write("first");
   try {
     replaceFile("film", "second");

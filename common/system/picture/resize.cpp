@@ -66,7 +66,7 @@ void resizePictureFile(const std::string& path, Size size) {
   bool tooCostly = false;
   const auto failure = failureOf([&] {
     try {
-      FileReplacement replacement(path);
+      FileReplacement replacement(path, AtLink::replace);
       resizeInto(replacement.draft(), path, size);
       replacement.commit();
     } catch (const PictureTooCostly&) {
