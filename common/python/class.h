@@ -25,6 +25,7 @@ class Class {
   template <class Result, class Owner, class... Types, class... Names>
   Class& def(const char* name, Result (Owner::*member)(Types...), const Names&... names) {
     static_assert(sizeof...(Types) == sizeof...(Names), "name each parameter");
+    static_assert(kAreNames<Names...>, "a parameter's name is a text, never null");
     return def(name, {Parameter(names)...}, [member](Values values) {
       View view(values.front());
       const auto call = [&](auto&&... arguments) { return (view.*member)(arguments...); };
@@ -36,6 +37,7 @@ class Class {
   template <class Result, class... Types, class... Names>
   Class& def(const char* name, Result (*function)(Types...), const Names&... names) {
     static_assert(sizeof...(Types) == sizeof...(Names), "name each parameter");
+    static_assert(kAreNames<Names...>, "a parameter's name is a text, never null");
     return def(name, {Parameter(names)...}, [function](Values values) {
       return callConverting<Types...>(function, values.subspan(1));
     });

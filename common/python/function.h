@@ -1,6 +1,7 @@
 // C++ functions that Python can call, with keywords and defaults as a `def` has them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@ namespace zek::py {
 // which all calls share. A value without a name names no parameter, and is not taken for one.
 struct Parameter {
   Parameter(const char* required) : name(required) {}
+  Parameter(std::nullptr_t) = delete;
   Parameter(const KeywordArgument& optional) : name(optional.keyword), fallback(optional.value) {}
   Parameter(std::string optional, Object value)
       : name(std::move(optional)), fallback(std::move(value)) {}
@@ -24,6 +26,11 @@ struct Parameter {
   std::string name;
   std::optional<Object> fallback;
 };
+
+// Whether these can name parameters. A null pointer converts to a `const char*`, which no text
+// can be made of.
+template <class... Names>
+constexpr bool kAreNames = (!std::is_null_pointer_v<Names> && ...);
 
 // What becomes of the keywords that name no parameter: collected, they come as a dict, the way
 // **kwargs takes them.

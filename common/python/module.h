@@ -37,6 +37,7 @@ void define(const Signature& signature, Body body);
 template <class Result, class... Types, class... Names>
 void define(const char* name, Result (*function)(Types...), const Names&... names) {
   static_assert(sizeof...(Types) == sizeof...(Names), "name each parameter");
+  static_assert(kAreNames<Names...>, "a parameter's name is a text, never null");
   define({name, {Parameter(names)...}}, bodyOf(function));
 }
 
@@ -47,6 +48,7 @@ void defineEntry(const char* name, const std::vector<Parameter>& parameters, Bod
 template <class Result, class... Types, class... Names>
 void defineEntry(const char* name, Result (*function)(Types...), const Names&... names) {
   static_assert(sizeof...(Types) == sizeof...(Names), "name each parameter");
+  static_assert(kAreNames<Names...>, "a parameter's name is a text, never null");
   defineEntry(name, {Parameter(names)...}, bodyOf(function));
 }
 

@@ -33,6 +33,10 @@ Object::~Object() { Py_XDECREF(pointer_); }
 
 Object Object::boolean(bool value) { return borrow(value ? Py_True : Py_False); }
 Object Object::integer(long long value) { return steal(PyLong_FromLongLong(value)); }
+
+Object Object::unsignedInteger(unsigned long long value) {
+  return steal(PyLong_FromUnsignedLongLong(value));
+}
 Object Object::dict() { return steal(PyDict_New()); }
 
 Object Object::bytes(std::string_view content) {

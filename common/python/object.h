@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,7 @@ class Object {
  public:
   Object();  // None
   template <std::integral Integer>
-  Object(Integer value) : Object(std::same_as<Integer, bool> ? boolean(value) : integer(value)) {}
+  Object(Integer value) : Object(fromIntegral(value)) {}
   Object(double value);
   Object(std::string_view text);
   Object(const char* text) : Object(std::string_view(text)) {}
@@ -112,8 +113,19 @@ class Object {
  private:
   struct Owned {};
   Object(Owned /*tag*/, _object* pointer) : pointer_(pointer) {}
+  template <std::integral Integer>
+  static Object fromIntegral(Integer value) {
+    if constexpr (std::same_as<Integer, bool>) {
+      return boolean(value);
+    } else if constexpr (std::is_unsigned_v<Integer>) {
+      return unsignedInteger(value);  // through long long, SIZE_MAX would arrive as -1
+    } else {
+      return integer(value);
+    }
+  }
   static Object boolean(bool value);
   static Object integer(long long value);
+  static Object unsignedInteger(unsigned long long value);
   int toInt() const;
   double toDouble() const;
   std::string toText() const;

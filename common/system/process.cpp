@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <stdexcept>
 
 #include "system/errors.h"
 #include "system/file.h"
@@ -122,6 +123,7 @@ bool endsWell(pid_t child) {
 
 ProcessResult runProgram(const std::vector<std::string>& arguments, std::size_t kept,
                          const OutputSink& sink) {
+  if (arguments.empty()) throw std::invalid_argument("no program to run");
   Pipe output = makePipe();
   Pipe errors = makePipe();
   Spawner spawner;

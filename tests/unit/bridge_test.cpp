@@ -1,4 +1,5 @@
 // What the types of the bridge refuse to compile: each is a fault that would show only at run time.
+#include <cstddef>
 #include <type_traits>
 
 #include "python/function.h"
@@ -13,6 +14,8 @@ static_assert(std::is_constructible_v<Parameter, KeywordArgument>);
 static_assert(!std::is_constructible_v<Parameter, Argument>);
 static_assert(!std::is_constructible_v<Parameter, int>);
 static_assert(!std::is_constructible_v<Parameter, std::string>);
+static_assert(!std::is_constructible_v<Parameter, std::nullptr_t>);
+static_assert(kAreNames<const char*, KeywordArgument> && !kAreNames<const char*, std::nullptr_t>);
 
 // A view is copied, and never assigned: its members would go on pointing to its old object.
 struct View : Handle {

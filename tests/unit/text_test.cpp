@@ -90,6 +90,7 @@ TEST(Process, DrainsBothPipesAndTellsEveryFailure) {
   EXPECT_EQ(flood.output.size(), 200000U);
   EXPECT_FALSE(runShell("kill -9 $$").succeeded);
   EXPECT_THROW(runProgram({"no-such-program"}), OsError);
+  EXPECT_THROW(runProgram({}), std::invalid_argument);
   EXPECT_THROW(runShell(std::string("true\0; false", 12)), std::invalid_argument);
 }
 
