@@ -2,6 +2,8 @@
 // wrapping their constructors.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "host/screen.h"
 #include "plugin/definitions.h"
@@ -15,31 +17,40 @@ namespace {
 constexpr const char* kKeptEventView = "newEventViewBase__init__";
 constexpr const char* kKeptGuide = "newEPGSelection__init__";
 
+// A wrapper's parameters after `self`: the first `required` of them have no default, and the
+// others default to None.
 struct Wrapper {
+  static constexpr std::size_t kMostParameters = 10;
+
   const char* name;
-  std::vector<const char*> required;
-  std::vector<const char*> optional;
+  std::size_t required;
+  std::array<const char*, kMostParameters> parameters;  // the unused ones are null
+
+  std::span<const char* const> names() const {
+    return {parameters.begin(), std::ranges::find(parameters, nullptr)};
+  }
 };
 
-const Wrapper kEventViewWrapper{
-    "EventViewBase__init__", {"Event", "Ref"}, {"callback", "similarEPGCB"}};
+constexpr Wrapper kEventViewWrapper{
+    "EventViewBase__init__", 2, {"Event", "Ref", "callback", "similarEPGCB"}};
 
 // Receiver images differ in the guide's constructor. The module defines these in this order.
-const std::vector<Wrapper> kGuideWrappers{
-    {"EPGSelection__init__",
-     {"session", "service"},
-     {"zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB"}},
-    {"EPGSelectionVTi__init__",
-     {"session", "service"},
-     {"zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "isEPGBar", "switchBouquet",
-      "EPGNumberZap", "togglePiP"}},
-    {"EPGSelectionATV__init__",
-     {"session"},
-     {"service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "EPGtype",
-      "StartBouquet", "StartRef", "bouquets"}},
-    {"EPGSelectionPLI__init__",
-     {"session"},
-     {"service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB", "parent"}},
+constexpr std::array kGuideWrappers{
+    Wrapper{"EPGSelection__init__",
+            2,
+            {"session", "service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB"}},
+    Wrapper{"EPGSelectionVTi__init__",
+            2,
+            {"session", "service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB",
+             "isEPGBar", "switchBouquet", "EPGNumberZap", "togglePiP"}},
+    Wrapper{"EPGSelectionATV__init__",
+            1,
+            {"session", "service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB",
+             "EPGtype", "StartBouquet", "StartRef", "bouquets"}},
+    Wrapper{"EPGSelectionPLI__init__",
+            1,
+            {"session", "service", "zapFunc", "eventid", "bouquetChangeCB", "serviceChangeCB",
+             "parent"}},
 };
 
 // An attribute that only one kind of guide has, and its wrapper, in the order in which they are
@@ -89,8 +100,12 @@ void constructWrapped(const char* kept, std::size_t own, py::Values values) {
 
 void defineWrapper(const Wrapper& wrapper, const char* kept) {
   py::Signature signature{wrapper.name, {"self"}, py::OtherKeywords::collected, true};
-  for (const char* name : wrapper.required) signature.parameters.emplace_back(name);
-  for (const char* name : wrapper.optional) signature.parameters.emplace_back(name, py::Object());
+  for (const char* name : wrapper.names().first(wrapper.required)) {
+    signature.parameters.emplace_back(name);
+  }
+  for (const char* name : wrapper.names().subspan(wrapper.required)) {
+    signature.parameters.emplace_back(name, py::Object());
+  }
   const std::size_t own = signature.parameters.size();
   // The wrapper looks the kept constructor up in the module that defined it, as a `def` would:
   // that module installed it, whatever later imports have made since.

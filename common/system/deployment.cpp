@@ -7,7 +7,11 @@
 namespace zek::sys {
 namespace {
 
-Deployment current;
+// Never destroyed: a worker may still ask for an address while the process ends.
+Deployment& current() {
+  static auto* const kValues = new Deployment;  // NOLINT(cppcoreguidelines-owning-memory)
+  return *kValues;
+}
 
 std::string environmentOr(const char* name, const char* builtIn) {
   const char* value = std::getenv(name);
@@ -17,7 +21,7 @@ std::string environmentOr(const char* name, const char* builtIn) {
 }  // namespace
 
 void loadDeployment() {
-  current = {
+  current() = {
       .movieDbUrl = environmentOr("ZEK_MOVIEDB_URL", ZEK_MOVIEDB_URL),
       .imageUrl = environmentOr("ZEK_IMAGE_URL", ZEK_IMAGE_URL),
       .translateHost = environmentOr("ZEK_TRANSLATE_HOST", ZEK_TRANSLATE_HOST),
@@ -27,6 +31,6 @@ void loadDeployment() {
   };
 }
 
-const Deployment& deployment() { return current; }
+const Deployment& deployment() { return current(); }
 
 }  // namespace zek::sys
