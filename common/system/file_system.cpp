@@ -132,6 +132,11 @@ bool isFolder(const std::string& path) {
   return status && S_ISDIR(status->st_mode);
 }
 
+bool isLink(const std::string& path) {
+  const auto status = statusOf(path, Links::keep);
+  return status && S_ISLNK(status->st_mode);
+}
+
 bool isWritable(const std::string& path) {
   return resultOr(false, [&] { return ::access(cString(path), W_OK) == 0; });
 }

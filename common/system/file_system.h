@@ -16,6 +16,9 @@ bool isFolder(const std::string& path);
 bool isWritable(const std::string& path);
 std::uint64_t fileSize(const std::string& path);
 
+// Whether the name is a link itself, wherever it leads.
+bool isLink(const std::string& path);
+
 // The path that the links lead to. Its last component need not exist.
 std::string resolvedPath(const std::string& path);
 

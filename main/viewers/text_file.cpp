@@ -194,7 +194,12 @@ void backUp(const std::string& path) {
   py::unlocked([&] {
     const std::string backup = path + ".bak";
     const std::string folder = sys::folderOf(path).empty() ? "." : sys::folderOf(path);
-    if (!sys::isWritable(folder)) return copy(path, backup, backup);
+    if (!sys::isWritable(folder)) {
+      // Nothing can take the place of a link at its name here, and the tool would write through
+      // it into whatever file it leads to.
+      if (sys::isLink(backup)) throw sys::OsError(ELOOP, {backup});
+      return copy(path, backup, backup);
+    }
     // Beside it first: a full disk must not cost the backup that is there. The draft's name is
     // fixed, so that a copy that was cut off goes with the next.
     const std::string draft = sys::draftPathOf(backup);

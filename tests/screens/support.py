@@ -5,6 +5,7 @@ import functools
 import importlib
 import json
 import os
+import resource
 import ssl
 import struct
 import subprocess
@@ -65,6 +66,20 @@ def jpeg_size(content):
 
 def place_of(widget):
     return widget.instance.position().values + widget.instance.size().values
+
+
+@contextlib.contextmanager
+def descriptors_used_up():
+    """As when other plug-ins hold every descriptor that the process may have: each new one fails
+    with EMFILE."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    lowest_free = os.open("/dev/null", os.O_RDONLY)
+    os.close(lowest_free)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (lowest_free, hard))
+    try:
+        yield
+    finally:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard))
 
 
 @contextlib.contextmanager

@@ -2,7 +2,7 @@ import os
 import sys
 
 import pytest
-from support import HDD, PEAKS_TELL, USB, fill_disk, measured_in_child, write
+from support import HDD, PEAKS_TELL, USB, descriptors_used_up, fill_disk, measured_in_child, write
 
 CROATIAN = "Čuvar svjetionika živi sam na hridi, a školjke i ribe šalje brodom u grad.\nĐaci će doći ljeti.\n" * 5
 
@@ -222,6 +222,31 @@ def test_a_backup_that_cannot_be_made_is_only_logged(files, console, name, folde
     save(files)
     assert (files.receiver.screen, files.message, os.listdir(folder), path.read_bytes()) == (None, None, [name], b"two\n")
     assert "FileManager-ZEK --main--ZEKPreviewTextFile--backUp: " in console.text
+
+
+def test_a_backup_never_writes_through_a_link_that_it_cannot_replace(files, console):
+    folder = HDD / "folder"
+    path = write(folder / "a.txt", "one\ntwo\n")
+    (folder / "a.txt.bak").symlink_to(write(USB / "unrelated", "keep"))
+    folder.chmod(0o555)
+    files.settings.makeBackupFileOnEdit.value = True
+    open_editor(files, path)
+    files.press("red")
+    save(files)
+    assert (files.receiver.screen, path.read_bytes(), (USB / "unrelated").read_text()) == (None, b"two\n", "keep")
+    assert f"--backUp: [Errno 40] Too many levels of symbolic links: '{path}.bak'" in console.text
+
+
+def test_a_save_without_descriptors_is_told_and_its_backup_logged(files, console):
+    path = write(HDD / "a.txt", "one\ntwo\n")
+    files.settings.makeBackupFileOnEdit.value = True
+    editor = open_editor(files, path)
+    files.press("red")
+    with descriptors_used_up():
+        save(files)
+    assert files.message == ("Error", f"[Errno 24] Too many open files: '{path}'")
+    assert f"--backUp: [Errno 24] Too many open files: '{path}.bak'" in console.text
+    assert (files.receiver.screen, path.read_text(), os.listdir(HDD)) == (editor, "one\ntwo\n", ["a.txt"])
 
 
 def test_a_failed_edit_is_reported(files, console):
