@@ -20,7 +20,11 @@ void ZEKmain::changePermissions() {
   }
   if (remote) return showError(tr("Command not allowed on remote machine."));
 
-  runCommand(permissionCommand(*popup_response1, path).value());
+  // What the command says of its own failure is not shown; that it could not start is.
+  const std::string command = permissionCommand(*popup_response1, path).value();
+  if (const auto failure = sys::failureOf([&] { runCommand(command); })) {
+    return showError(*failure);
+  }
   requireNoJob();
 }
 

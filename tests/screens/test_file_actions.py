@@ -4,8 +4,8 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, fill_disk, module, name_of, png,
-                     uninstall, write)
+from support import (HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, descriptors_used_up, fill_disk, module,
+                     name_of, png, uninstall, write)
 
 from simulator import samples
 
@@ -209,6 +209,17 @@ def test_permissions_ignore_what_the_command_prints(files):
     with changed("/usr/bin/chmod", "#!/bin/sh\nprintf '\\351' >&2; exit 1\n"):
         files.choose("set_permission", "444")
     assert files.message is None
+
+
+@pytest.mark.parametrize("keys", [["set_permission", "755"], ["calculate_folder_size"]], ids=["shell", "program"])
+def test_a_command_that_cannot_start_tells_why(files, keys):
+    write(HDD / "a").chmod(0o600)
+    files.open("a")
+    with descriptors_used_up():
+        files.choose(*keys)
+        files.receiver.settle()
+    assert files.message == ("Error", "[Errno 24] Too many open files")
+    assert (HDD / "a").stat().st_mode & 0o777 == 0o600
 
 
 REMOTES = "[mine]\nvendor = 100%\n\n[foreign]\npass = a%b\n\n"

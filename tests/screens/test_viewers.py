@@ -4,7 +4,8 @@ import subprocess
 from pathlib import Path
 
 import pytest
-from support import HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, USB, changed, fill_disk, measured_in_child, place_of, png, write
+from support import (HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, USB, changed, descriptors_used_up, fill_disk, measured_in_child,
+                     place_of, png, write)
 
 from simulator import samples
 
@@ -208,6 +209,14 @@ def test_a_report_replaces_a_link_planted_at_its_name(files, target):
     files.receiver.settle()
     assert not planted.is_symlink() and "PCM" in planted.read_text()
     assert profile.read_text() == "keep" and not Path("/home/root/.unborn").exists()
+
+
+def test_a_tool_that_cannot_start_is_told(files):
+    samples.write_tone(USB / "clip.wav")
+    with descriptors_used_up():
+        report = open_report(files, USB / "clip.wav")
+        files.receiver.settle()
+    assert report["details"].getText() == "[Errno 24] Too many open files"
 
 
 @pytest.mark.parametrize("tool, shown", [
