@@ -1,3 +1,8 @@
+// Players are the host's classes, which exist only while it runs, so each player here is a class
+// made at run time. Ours (definePlayer) is a py::Class on the host's MoviePlayer, whose methods are
+// the members of PlayerScreen. Another plug-in's player (refusablePlayer) is wrapped in a subclass
+// that Python itself makes, as a `class` statement would, so that a constructor that raises does
+// not leave the session stuck.
 #include "host/player_screen.h"
 
 #include <functional>
@@ -55,9 +60,12 @@ void openPlayer(const Session& session, const char* player, const py::Object& se
   session.openWithCallback(closed, player, service);
 }
 
+// The subclass has the player's name and one member of its own, an `__init__` that calls the
+// player's and turns a refused screen into a plain one. What went wrong is kept in cells that
+// both closures share: the constructor fills them within the call of open, and the result
+// callback reads them once the plain screen has closed.
 RefusablePlayer refusablePlayer(const py::Object& player, Refused refused,
                                 std::function<void()> lacking) {
-  // The constructor runs within the call of open.
   const auto refusal = std::make_shared<std::optional<std::string>>();
   const auto lacksPart = std::make_shared<bool>(false);
   const py::Object init = py::makeFunction(
@@ -82,7 +90,9 @@ RefusablePlayer refusablePlayer(const py::Object& player, Refused refused,
   for (const char* name : {"__module__", "__qualname__", "__doc__"}) {
     members.setItem(name, player.attr(name));
   }
-  // Made by the player's own metaclass: the host's screens have one of their own.
+  // type(player)(name, bases, members) is what a `class` statement runs: the player's own
+  // metaclass makes the subclass, as the host's screens have a metaclass of their own. The
+  // names that tell a class in logs and to code that inspects it are the player's.
   const py::Object guarded =
       py::builtin("type")(player)(player.attr("__name__"), py::Object::tuple({player}), members);
 
