@@ -145,6 +145,13 @@ class Transfer {
     return statusOf(curl_.get());
   }
 
+  // Of the last answer, once the transfer has run; empty if it named none.
+  std::string contentType() const {
+    const char* type = nullptr;
+    curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_TYPE, &type);
+    return type != nullptr ? type : "";
+  }
+
  private:
   template <class Value>
   void set(CURLoption option, Value value) {
@@ -335,9 +342,6 @@ HttpResponse HttpClient::fetch(const HttpRequest& request) {
   HttpResponse response;
   const auto keep = [&](CURL* curl, long /*status*/, std::string_view piece) {
     if (response.body.empty()) {
-      const char* type = nullptr;
-      curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-      response.contentType = type != nullptr ? type : "";
       // Room for the whole at once: growing would hold the old and the new copy for a while.
       curl_off_t length = -1;
       curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -348,7 +352,9 @@ HttpResponse HttpClient::fetch(const HttpRequest& request) {
     response.body += piece;
     return true;
   };
-  response.status = Transfer(kept_.get(), connections_.get(), request, keep).run();
+  Transfer transfer(kept_.get(), connections_.get(), request, keep);
+  response.status = transfer.run();
+  response.contentType = transfer.contentType();  // an empty body has one too
   return response;
 }
 

@@ -97,6 +97,27 @@ TEST_F(Redirect, LeadsToTheMachineItselfOnlyWhereTheRequestBegan) {
   }
 }
 
+// The content type is the last answer's, also when that has no body, and none when it names none.
+TEST(HttpClient, GivesTheContentTypeOfTheLastAnswerWithOrWithoutABody) {
+  const LocalServer server(true);
+  struct Case {
+    const char* path;
+    const char* type;
+    const char* body;
+  };
+  const std::vector<Case> cases{
+      {"/empty", LocalServer::kEmptyType, ""},
+      {"/to//empty", LocalServer::kEmptyType, ""},
+      {"/a/1", "", "/a/1;"},
+  };
+  for (const auto& [path, type, body] : cases) {
+    const HttpResponse response = HttpClient().fetch({server.url(path), kPatient});
+    EXPECT_EQ(response.status, 200) << path;
+    EXPECT_EQ(response.contentType, type) << path;
+    EXPECT_EQ(response.body, body) << path;
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers' allocators tell it so; not every compiler has the header that says so.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();

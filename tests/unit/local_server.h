@@ -20,7 +20,7 @@ namespace zek {
 
 // Never answers, or answers each request with its own path and the cookie that came with it, and
 // gives the client the cookie of the path's first folder. A path "/to/<address>" is redirected
-// there instead, without a cookie.
+// there instead, without a cookie, and "/empty" has a typed answer without a body.
 class LocalServer {
  public:
   explicit LocalServer(bool answers) : answers_(answers) {
@@ -44,6 +44,8 @@ class LocalServer {
     thread_.join();
     close(listener_);
   }
+
+  static constexpr const char* kEmptyType = "text/plain; charset=koi8-r";
 
   int port() const { return port_; }
 
@@ -97,6 +99,9 @@ class LocalServer {
     std::string reply;
     if (path.starts_with("/to/")) {
       reply = "HTTP/1.1 302 Found\r\nLocation: " + path.substr(4) +
+              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    } else if (path == "/empty") {
+      reply = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(kEmptyType) +
               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
       const std::string body = path + ";" + field(request, "\r\nCookie: ", "\r\n");
