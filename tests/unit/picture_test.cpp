@@ -19,6 +19,7 @@
 
 #include "system/errors.h"
 #include "system/file.h"
+#include "system/picture/budget.h"
 #include "system/picture/jpeg.h"
 #include "system/picture/png.h"
 #include "system/picture/resize.h"
@@ -150,8 +151,9 @@ bool isGrey(const PngKind& kind) {
 
 double lumaOf(const std::uint8_t* rgb) { return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]; }
 
-// The gradient in any of the format's kinds. The palette is a ramp of greys.
-void writePng(const char* path, Size size, const PngKind& kind) {
+// A picture in any of the format's kinds. The palette is a ramp of greys.
+void writePng(const char* path, const Plane& source, const PngKind& kind) {
+  const Size size = source.size();
   std::FILE* file = std::fopen(path, "wb");
   png_structp codec = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(codec);
@@ -165,14 +167,13 @@ void writePng(const char* path, Size size, const PngKind& kind) {
   png_write_info(codec, info);
   const bool grey = isGrey(kind);
   const bool alpha = (kind.colours & PNG_COLOR_MASK_ALPHA) != 0;
-  const Plane source = gradient(size);
   std::vector<std::vector<png_byte>> rows(size.height);
   for (int y = 0; y < size.height; ++y) {
     for (int x = 0; x < size.width; ++x) {
       const std::uint8_t* rgba = source.row(y) + std::ptrdiff_t{x} * kRgbaChannels;
       std::vector<int> samples(rgba, rgba + 3);
       if (grey) samples = {static_cast<int>(lumaOf(rgba))};
-      if (alpha) samples.push_back(255);
+      if (alpha) samples.push_back(rgba[3]);
       for (const int sample : samples) {
         if (kind.depth == 16) rows[y].push_back(sample);
         rows[y].push_back(sample);
@@ -185,6 +186,11 @@ void writePng(const char* path, Size size, const PngKind& kind) {
   png_write_end(codec, info);
   png_destroy_write_struct(&codec, &info);
   std::fclose(file);
+}
+
+// The gradient in any of the format's kinds.
+void writePng(const char* path, Size size, const PngKind& kind) {
+  writePng(path, gradient(size), kind);
 }
 
 // The mean distance of the samples, in colour or in grey, from those of the
@@ -377,6 +383,42 @@ TEST_F(Pictures, NoShapeIsTooExtreme) {
     expectResized("picture.jpg", from, to, false, error);
     writePng("picture.png", from);
     expectResized("picture.png", from, to, false, error);
+  }
+}
+
+// A flat picture scales flat to its last column, whatever lies beyond the rows
+// that hold it: libswscale takes the colour of a pair of pixels, which in a row
+// of odd width reaches past its end. Run under memcheck too, which fails on any
+// read of memory that nothing wrote.
+TEST_F(Pictures, AFlatPictureScalesFlatToItsLastColumn) {
+  struct Case {
+    Size from;
+    Size to;
+  };
+  const std::vector<Case> cases{
+      {{1281, 200}, {557, 832}}, {{4095, 200}, {1920, 1080}}, {{4095, 999}, {1920, 1080}}};
+  const std::array<std::uint8_t, 4> colour{200, 30, 30, 255};
+  for (const PngKind& kind : {PngKind{"RGB"}, PngKind{"RGBA", PNG_COLOR_TYPE_RGB_ALPHA}}) {
+    for (const auto& [from, to] : cases) {
+      SCOPED_TRACE(kind.name + " of "s + sizeText(from));
+      Plane flat(from, kRgbaChannels);
+      for (int y = 0; y < from.height; ++y) {
+        for (int x = 0; x < from.width; ++x)
+          std::ranges::copy(colour, flat.row(y) + std::ptrdiff_t{x} * kRgbaChannels);
+      }
+      writePng("picture.png", flat, kind);
+      resizePictureFile("picture.png", to);
+      const Plane result = decodedWhole("picture.png", to);
+      ASSERT_EQ(result.size(), to);
+      for (int y = 0; y < to.height; ++y) {
+        for (int x = 0; x < to.width; ++x) {
+          const std::span pixel(result.row(y) + std::ptrdiff_t{x} * kRgbaChannels, kRgbaChannels);
+          ASSERT_TRUE(std::ranges::equal(pixel, colour))
+              << x << ", " << y << ": " << int{pixel[0]} << " " << int{pixel[1]} << " "
+              << int{pixel[2]} << " " << int{pixel[3]};
+        }
+      }
+    }
   }
 }
 

@@ -4,8 +4,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zek::sys {
+
+void Plane::extendRows(int count) const {
+  const std::ptrdiff_t width = std::ptrdiff_t{size_.width} * channels_;
+  if (width == 0) return;
+  for (int y = 0; y < count; ++y) {
+    std::uint8_t* const start = row(y);
+    if (channels_ == 1) {
+      std::fill(start + width, start + stride_, start[width - 1]);
+      continue;
+    }
+    for (std::ptrdiff_t at = width; at + channels_ <= stride_; at += channels_) {
+      std::memcpy(start + at, start + width - channels_, channels_);
+    }
+  }
+}
 
 void Plane::giveBackRowsBefore(int y) {
   static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));

@@ -34,6 +34,11 @@ class Plane {
   std::uint8_t* row(int y) const { return &samples_[static_cast<std::size_t>(stride_) * y]; }
   RowSpan rows(int from = 0) const { return {row(from), stride_}; }
 
+  // Repeats the last pixel of each of the first `count` rows over the margin beyond it, for a
+  // reader of whole blocks that takes samples past the row's end into what it computes: so its
+  // result depends on the picture alone, and never on memory that nothing wrote.
+  void extendRows(int count) const;
+
   // The rows before this one are done with: the memory of their whole pages goes back to the
   // system, and they read as anything from now on. The first kKeptBytes stay, as the memory of
   // a plane that the next picture of the same size is likely to be given, without faulting in

@@ -205,9 +205,11 @@ void Scaler::emit(int box, const std::vector<Sum>& sums) {
   }
 }
 
-// libswscale takes the address of the picture's row 0 and writes each row in its place.
+// libswscale takes the address of the picture's row 0 and writes each row in its place. It reads
+// past the end of a row: the colour of the last pixel of an odd width is that of a pair.
 void Scaler::scale(const Plane& strip, int rows) {
   if (rows == 0) return;
+  strip.extendRows(rows);
   const std::array<std::uint8_t*, 4> to{output_.row(0)};
   const std::array<const std::uint8_t*, 4> from{strip.row(0)};
   const std::array<int, 4> fromStride{strip.stride()};
