@@ -52,12 +52,21 @@ namespace {
 
 using namespace std::string_literals;
 
-// A whole picture, in RGBA, as the rows of a JPEG or PNG file of it come.
+// A whole picture, in RGBA, as the rows of a JPEG or PNG file of it come: grey
+// in each colour.
 Plane decodedWhole(const std::string& path, Size wanted) {
-  const auto rows =
-      path.ends_with(".png") ? readPngRows(path, wanted, true) : readJpegRows(path, wanted, true);
+  const auto rows = path.ends_with(".png") ? readPngRows(path, wanted) : readJpegRows(path, wanted);
+  Plane read(rows->size(), rows->channels());
+  rows->read(read);
+  if (rows->channels() == kRgbaChannels) return read;
   Plane picture(rows->size(), kRgbaChannels);
-  rows->read(picture);
+  for (int y = 0; y < picture.size().height; ++y) {
+    for (int x = 0; x < picture.size().width; ++x) {
+      const std::uint8_t grey = read.row(y)[x];
+      std::ranges::copy(std::array{grey, grey, grey, std::uint8_t{255}},
+                        picture.row(y) + std::ptrdiff_t{x} * kRgbaChannels);
+    }
+  }
   return picture;
 }
 

@@ -165,8 +165,8 @@ class Decoder {
   }
 
   // Gives the number of channels.
-  int startRows(bool rgba) {
-    const bool grey = codec_.jpeg_color_space == JCS_GRAYSCALE && !rgba;
+  int startRows() {
+    const bool grey = codec_.jpeg_color_space == JCS_GRAYSCALE;
     ink_ = codec_.jpeg_color_space == JCS_CMYK || codec_.jpeg_color_space == JCS_YCCK;
     if (grey) {
       codec_.out_color_space = JCS_GRAYSCALE;
@@ -315,12 +315,12 @@ Scaler chromaScaler(Size plane, Size picture) {
 
 }  // namespace
 
-std::unique_ptr<RowReader> readJpegRows(const std::string& path, Size wanted, bool rgba) {
+std::unique_ptr<RowReader> readJpegRows(const std::string& path, Size wanted) {
   class Rows : public RowReader {
    public:
-    Rows(const std::string& path, Size wanted, bool rgba) : decoder_(path) {
+    Rows(const std::string& path, Size wanted) : decoder_(path) {
       decoder_.readHeader(wanted);
-      channels_ = decoder_.startRows(rgba);
+      channels_ = decoder_.startRows();
     }
     Size size() const override { return decoder_.outputSize(); }
     int channels() const override { return channels_; }
@@ -330,7 +330,7 @@ std::unique_ptr<RowReader> readJpegRows(const std::string& path, Size wanted, bo
     Decoder decoder_;
     int channels_ = 1;
   };
-  return std::make_unique<Rows>(path, wanted, rgba);
+  return std::make_unique<Rows>(path, wanted);
 }
 
 std::unique_ptr<RowWriter> writeJpegRows(const File& output, Size size, int channels) {

@@ -9,11 +9,10 @@
 
 namespace zek::sys {
 
-// Grey in one channel unless `rgba` is asked for; any other colour model, CMYK and YCCK included,
-// in RGBA. The size is reduced where that leaves ample detail for scaling to `wanted`. A JPEG that
-// a decoder must hold whole is refused where it would take more than a picture may, here and by
-// resizeJpegPlanes.
-std::unique_ptr<RowReader> readJpegRows(const std::string& path, Size wanted, bool rgba);
+// Grey in one channel; any other colour model, CMYK and YCCK included, in RGBA. The size is reduced
+// where that leaves ample detail for scaling to `wanted`. A JPEG that a decoder must hold whole is
+// refused where it would take more than a picture may, here and by resizeJpegPlanes.
+std::unique_ptr<RowReader> readJpegRows(const std::string& path, Size wanted);
 // Grey from one channel, colour from RGBA, whose alpha is left out.
 std::unique_ptr<RowWriter> writeJpegRows(const File& output, Size size, int channels);
 

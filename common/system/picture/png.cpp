@@ -87,11 +87,10 @@ class Codec {
 
 class Reader : public RowReader {
  public:
-  Reader(const std::string& path, Size wanted, bool rgba)
-      : file_(File::openRegular(path)), png_(trap_) {
+  Reader(const std::string& path, Size wanted) : file_(File::openRegular(path)), png_(trap_) {
     trap_.run([&] { readInfo(); });
     choosePasses(wanted);
-    trap_.run([&] { transform(rgba); });
+    trap_.run([&] { transform(); });
   }
 
   Size size() const override { return interlaced_ ? gridAfter(passes_, size_) : size_; }
@@ -153,12 +152,12 @@ class Reader : public RowReader {
 
   // Every kind comes out in 8 bits: palettes and low depths expanded, 16 bits rounded, and
   // transparency as alpha.
-  void transform(bool rgba) {
+  void transform() {
     png_structp codec = png_.codec();
     png_infop info = png_.info();
     const int type = png_get_color_type(codec, info);
     const bool grey = (type & PNG_COLOR_MASK_COLOR) == 0 && (type & PNG_COLOR_MASK_ALPHA) == 0 &&
-                      png_get_valid(codec, info, PNG_INFO_tRNS) == 0 && !rgba;
+                      png_get_valid(codec, info, PNG_INFO_tRNS) == 0;
     png_set_expand(codec);
     png_set_scale_16(codec);
     if (!grey) {
@@ -261,8 +260,8 @@ class Writer : public RowWriter {
 
 }  // namespace
 
-std::unique_ptr<RowReader> readPngRows(const std::string& path, Size wanted, bool rgba) {
-  return std::make_unique<Reader>(path, wanted, rgba);
+std::unique_ptr<RowReader> readPngRows(const std::string& path, Size wanted) {
+  return std::make_unique<Reader>(path, wanted);
 }
 
 std::unique_ptr<RowWriter> writePngRows(const File& output, Size size, int channels) {

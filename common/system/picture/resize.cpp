@@ -51,8 +51,8 @@ void resizeInto(const File& output, const std::string& path, Size size) {
   }
   const PictureFormat from = header->format;
   if (from == PictureFormat::jpeg && to == from && resizeJpegPlanes(path, size, output)) return;
-  const auto source = from == PictureFormat::jpeg ? readJpegRows(path, size, false)
-                                                  : readPngRows(path, size, false);
+  const auto source =
+      from == PictureFormat::jpeg ? readJpegRows(path, size) : readPngRows(path, size);
   resizeRows(*source, size, to, output);
 }
 
