@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kQuality = 75;
 
+// libjpeg reads and writes the planes of a picture in strips of whole blocks. A plane's strip is
+// as many blocks high as its vertical sampling factor, and a block is DCTSIZE samples high, or less
+// in a reduced decode; the picture's strip is that of its most sampled plane. So no strip of a
+// plane has more rows than this.
+constexpr int kMostStripRows = MAX_SAMP_FACTOR * DCTSIZE;
+// Y, Cb and Cr: the most planes that are read and written as they stand.
+constexpr std::size_t kMostPlanes = 3;
+// The blocks of a plane's last strip and last column reach past the picture's edges, by less than
+// a strip below and by less than the widest plane's run of blocks across, MAX_SAMP_FACTOR of them.
+// Its margin holds both.
+static_assert(kMostStripRows <= Plane::kMargin);
+
 template <class Codec>
 ErrorTrap& trapOf(Codec codec) {
   return *static_cast<ErrorTrap*>(codec->client_data);
@@ -94,7 +106,7 @@ class Source : public jpeg_source_mgr {
   std::vector<char> buffer_ = std::vector<char>(std::size_t{128} << 10U);
 };
 
-// The rows of each plane that belong to one strip of blocks, in the form that libjpeg takes.
+// The rows of each plane that belong to one strip of its blocks, in the form that libjpeg takes.
 class Strip {
  public:
   void select(std::size_t index, RowSpan rows, int height) {
@@ -104,14 +116,18 @@ class Strip {
   JSAMPIMAGE image() { return planes_.data(); }
 
  private:
-  std::array<std::array<JSAMPROW, Plane::kMargin>, 3> rows_{};
-  std::array<JSAMPARRAY, 3> planes_{};
+  std::array<std::array<JSAMPROW, kMostStripRows>, kMostPlanes> rows_{};
+  std::array<JSAMPARRAY, kMostPlanes> planes_{};
 };
 
+// The height of a plane's blocks as decoded, and of the smallest of any plane's, which is that of
+// the most sampled plane.
 #if JPEG_LIB_VERSION >= 70
 int blockHeight(const jpeg_component_info& component) { return component.DCT_v_scaled_size; }
+int smallestBlockHeight(const jpeg_decompress_struct& codec) { return codec.min_DCT_v_scaled_size; }
 #else
 int blockHeight(const jpeg_component_info& component) { return component.DCT_scaled_size; }
+int smallestBlockHeight(const jpeg_decompress_struct& codec) { return codec.min_DCT_scaled_size; }
 #endif
 
 Size sizeOf(JDIMENSION width, JDIMENSION height) {
@@ -227,7 +243,8 @@ class Decoder {
   // Hands the next strip of each plane to its scaler. False when there is none.
   bool readStripInto(std::vector<Scaler>& scalers) {
     if (codec_.output_scanline >= codec_.output_height) return false;
-    trap_.run([&] { jpeg_read_raw_data(&codec_, strip_.image(), Plane::kMargin); });
+    const int rows = codec_.max_v_samp_factor * smallestBlockHeight(codec_);
+    trap_.run([&] { jpeg_read_raw_data(&codec_, strip_.image(), rows); });
     for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].feed(buffers_[i]);
     return true;
   }
@@ -241,12 +258,13 @@ class Decoder {
   jpeg_decompress_struct codec_{};
 };
 
-// The encoder reads whole blocks; repeating the edge keeps it from bleeding into the picture.
+// The encoder reads each of a plane's rows up to the end of its last block, less than DCTSIZE
+// samples past the plane's width, and takes a whole strip of rows. Repeating the edges keeps what
+// lies beyond from bleeding into the picture.
 void extendEdges(RowSpan rows, int width, int filledRows, int stripHeight) {
-  constexpr int kBlock = 2 * DCTSIZE;
   for (int y = 0; y < stripHeight; ++y) {
     if (y >= filledRows) std::copy_n(rows.row(y - 1), width, rows.row(y));
-    std::fill_n(rows.row(y) + width, kBlock, rows.row(y)[width - 1]);
+    std::fill_n(rows.row(y) + width, DCTSIZE, rows.row(y)[width - 1]);
   }
 }
 
@@ -278,6 +296,7 @@ class Encoder {
 
   // Takes the next strip of each plane from its scaler. False when one of them has none ready.
   bool writeStripFrom(std::vector<Scaler>& scalers) {
+    // A plane's strip, and the picture's, which is that of its most sampled plane.
     const auto heightOf = [&](std::size_t i) {
       return codec_.comp_info[i].v_samp_factor * DCTSIZE;
     };
@@ -289,7 +308,8 @@ class Encoder {
       extendEdges(scalers[i].ready(), scalers[i].size().width, scalers[i].readyRows(), heightOf(i));
       strip.select(i, scalers[i].ready(), heightOf(i));
     }
-    trap_.run([&] { jpeg_write_raw_data(&codec_, strip.image(), heightOf(0)); });
+    const int rows = codec_.max_v_samp_factor * DCTSIZE;
+    trap_.run([&] { jpeg_write_raw_data(&codec_, strip.image(), rows); });
     for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].drop(heightOf(i));
     return true;
   }
