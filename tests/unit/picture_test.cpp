@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,19 +34,78 @@ namespace {
 // While set, every allocation of this thread fails.
 thread_local bool allocationsFail = false;
 
-}  // namespace
+// Null where it fails. Whatever it gives, free() takes back.
+void* allocate(std::size_t size,
+               std::align_val_t alignment = std::align_val_t{alignof(std::max_align_t)}) noexcept {
+  if (allocationsFail) return nullptr;
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t bytes = std::max<std::size_t>(size, 1);
+  if (align <= alignof(std::max_align_t)) return std::malloc(bytes);
+  return std::aligned_alloc(align, (bytes + align - 1) / align * align);
+}
 
-// The compiler takes these for the library's own, which malloc and free may not
-// stand in for.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  void* memory = allocationsFail ? nullptr : std::malloc(size == 0 ? 1 : size);
+void* allocateOrThrow(std::size_t size,
+                      std::align_val_t alignment = std::align_val_t{alignof(std::max_align_t)}) {
+  void* memory = allocate(size, alignment);
   if (memory == nullptr) throw std::bad_alloc();
   return memory;
 }
+
+}  // namespace
+
+// Every form that the library has, since each that is left out takes memory
+// that the replaced delete would give to free, or the other way round: the
+// sanitizers' own forms among them. The compiler takes these for the library's
+// own, which malloc and free may not stand in for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) { return allocateOrThrow(size); }
+void* operator new[](std::size_t size) { return allocateOrThrow(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, alignment);
+}
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+  return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+  return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment,
+                   const std::nothrow_t& /*unused*/) noexcept {
+  return allocate(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t& /*unused*/) noexcept {
+  return allocate(size, alignment);
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t /*alignment*/) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t /*alignment*/) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t /*size*/,
+                       std::align_val_t /*alignment*/) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t& /*unused*/) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t& /*unused*/) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t /*alignment*/,
+                     const std::nothrow_t& /*unused*/) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t /*alignment*/,
+                       const std::nothrow_t& /*unused*/) noexcept {
+  std::free(memory);
+}
 #pragma GCC diagnostic pop
 
 namespace zek::sys {
