@@ -25,9 +25,20 @@ def ask(python, script, function, *arguments):
     return json.loads(output.splitlines()[-1])
 
 
+def shown(value, bound, within, sign=""):
+    """The value and its bound in two decimals, or in as many more as it takes for the two, as they
+    are read, to stand in the order that the verdict finds between them."""
+    for digits in range(2, 12):
+        value_text, bound_text = f"{value:{sign}.{digits}f}", f"{bound:.{digits}f}"
+        if within(float(value_text), float(bound_text)) == within(value, bound):
+            break
+    return value_text, bound_text
+
+
 def row(what, ours, reference, unit, most):
     ratio = ours / reference
-    return what, f"{ours:.3g} {unit}", f"{reference:.3g} {unit}", f"{ratio:.2f}", f"≤ {most:.2f}", ratio <= most
+    ratio_text, most_text = shown(ratio, most, lambda value, bound: value <= bound)
+    return what, f"{ours:.3g} {unit}", f"{reference:.3g} {unit}", ratio_text, f"≤ {most_text}", ratio <= most
 
 
 def text(receiver, main):
@@ -75,8 +86,9 @@ def details(receiver, plugin):
         ours, reference = statistics.median(ours), statistics.median(reference)
         their_db, our_db = ask(DEBIAN_PYTHON, "pillow", "compare", original, work, *target)
         yield row("`resizePic` {}×{} to {}×{} / Pillow".format(*source, *target), ours * 1000, reference * 1000, "ms", 1 / factor)
+        difference, least = shown(our_db - their_db, -1, lambda value, bound: value >= bound, "+")
         yield ("Its closeness to exact Lanczos / Pillow's", f"{our_db:.1f} dB", f"{their_db:.1f} dB",
-               f"{our_db - their_db:+.2f} dB", "≥ -1 dB", our_db - their_db >= -1)
+               f"{difference} dB", f"≥ {least} dB", our_db - their_db >= -1)
 
     # Each in a fresh process, whose peak nothing else has raised.
     big, work, poster = "/tmp/big.png", "/tmp/ours.png", (557, 832)
