@@ -46,9 +46,10 @@ void ZEKmain::dajConfig() {
 void ZEKmain::storeFolders() {
   savesFolders = flagOr(true, "savePositonOnList");
   if (!*savesFolders) return;
-  // A setting that is not UTF-8 would make every later save of the receiver's settings fail.
+  // A setting that is not UTF-8 would make every later save of the receiver's settings fail, and
+  // one with a line end would set other settings of the receiver at its next start.
   const auto storable = [](OptionalText folder) {
-    if (folder) *folder = nearestUtf8Folder(*folder);
+    if (folder) *folder = nearestStorableFolder(*folder);
     return folder;
   };
   // The screen opens without these settings, so it must be able to close without them.

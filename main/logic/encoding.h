@@ -12,9 +12,15 @@ namespace zek::files {
 // The host's C++ calls and its settings file refuse any other text.
 using sys::isUtf8;
 
-// A folder whose path is UTF-8 as it stands; else the nearest one above it, ending in "/".
-inline std::string nearestUtf8Folder(std::string folder) {
-  while (!isUtf8(folder)) folder.erase(folder.find_last_of('/', folder.size() - 2) + 1);
+// Whether a setting may hold the text: the receiver writes its settings file as UTF-8, one
+// unescaped "key=value" on each line, and reads it back taking "\r" for a line end as well.
+inline bool isStorable(std::string_view text) {
+  return isUtf8(text) && text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+// A folder whose path can be stored as it stands; else the nearest one above it, ending in "/".
+inline std::string nearestStorableFolder(std::string folder) {
+  while (!isStorable(folder)) folder.erase(folder.find_last_of('/', folder.size() - 2) + 1);
   return folder;
 }
 

@@ -51,6 +51,19 @@ def test_a_folder_whose_name_is_not_utf_8_is_stored_as_the_nearest_above_it(file
     assert (files.settings.LeftPath.value, files.settings.RightPath.value) == (f"{HDD}/", f"{USB}/")
 
 
+# The settings file holds one "key=value" on each line, and "\r" ends a line there too.
+@pytest.mark.parametrize("folder", [
+    "Skins\nconfig.plugins.devozorozavizi.truncatePath=true\n#", "Skins\rconfig.plugins.devozorozavizi.truncatePath=true\r#",
+    "a\nconfig.plugins.devozorozavizi.truncatePath=true\n/sub"], ids=["newline", "return", "above"])
+def test_a_folder_whose_name_holds_a_line_end_is_stored_as_the_nearest_above_it(start, folder):
+    (HDD / folder).mkdir(parents=True)
+    files = FileManager(start())
+    files.open(left=f"{HDD}/{folder}/")
+    files.press("exit")
+    files = FileManager(start())
+    assert (files.settings.LeftPath.value, files.settings.truncatePath.value) == (f"{HDD}/", False)
+
+
 @pytest.mark.parametrize("saved, used", [
     ("/media/hdd2/", None), ("/media/hdd/gone/", None), ("/media", "/media"), ("/tmp/", "/tmp/")])
 def test_an_unusable_start_folder_gives_the_list_of_devices(files, saved, used):

@@ -83,7 +83,7 @@ TEST(ContextMenu, OffersWhatThePanesAllow) {
   }
 }
 
-TEST(Encoding, StoresTheNearestFolderThatIsUtf8) {
+TEST(Encoding, StoresTheNearestFolderThatIsUtf8WithoutALineEnd) {
   for (const auto& [folder, stored] : std::to_array<std::pair<std::string, std::string>>({
            {"/media/hdd/movie/", "/media/hdd/movie/"},
            {"/media/hdd/movie", "/media/hdd/movie"},
@@ -91,8 +91,11 @@ TEST(Encoding, StoresTheNearestFolderThatIsUtf8) {
            {"/media/hdd/\xE9t\xE9", "/media/hdd/"},
            {"/media/\xFF/\xC3\xA9/", "/media/"},
            {"/\xE9/", "/"},
+           {"/media/hdd/a\nb=c\n#/", "/media/hdd/"},
+           {"/media/a\rb/c/d", "/media/"},
+           {"/\n", "/"},
        })) {
-    EXPECT_EQ(nearestUtf8Folder(folder), stored) << folder;
+    EXPECT_EQ(nearestStorableFolder(folder), stored) << folder;
   }
 }
 

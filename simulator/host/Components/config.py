@@ -1,17 +1,23 @@
-"""The settings tree. A setting's `save()` keeps its value in memory; `configfile.save()` writes them all."""
+"""The settings tree. A setting's `save()` keeps its value in memory; `configfile.save()` writes them all.
 
-import json
+The settings file is a receiver's: one unescaped `key=value` line for each setting, read back line by
+line, where "\r" ends a line as "\n" does. So a value that holds a line end sets other settings."""
+
 import os
 from pathlib import Path
 
 _FILE = Path("/etc/enigma2/settings")
-_saved = {}  # key: value, what the settings file held at start and what save() has kept since
+_saved = {}  # key: value as text, what the settings file held at start and what save() has kept since
 
 
 def _load():
     _saved.clear()
     if _FILE.exists():
-        _saved.update(json.loads(_FILE.read_text(encoding="utf-8")))
+        with _FILE.open(encoding="utf-8") as lines:  # universal line ends
+            for line in lines:
+                key, equals, value = line.removesuffix("\n").partition("=")
+                if equals:
+                    _saved[key] = value
 
 
 class ConfigElement:
@@ -22,7 +28,16 @@ class ConfigElement:
 
     def attach(self, key):
         self.key = key
-        self.value = _saved.get(key, self.value)
+        if key in _saved:
+            self.value = self.fromstring(_saved[key])
+
+    @staticmethod
+    def tostring(value):
+        return value if isinstance(value, str) else str(value)
+
+    @staticmethod
+    def fromstring(text):
+        return text
 
     def getValue(self):
         return self.value
@@ -31,7 +46,7 @@ class ConfigElement:
         self.value = value
 
     def save(self):
-        _saved[self.key] = self.value
+        _saved[self.key] = self.tostring(self.value)
 
 
 class ConfigText(ConfigElement):
@@ -49,6 +64,14 @@ class ConfigYesNo(ConfigSelection):
     def __init__(self, default):
         super().__init__([False, True], default)
 
+    @staticmethod
+    def tostring(value):
+        return "true" if value else "false"
+
+    @staticmethod
+    def fromstring(text):
+        return text == "true"
+
 
 class ConfigSubsection:
     def attach(self, key):
@@ -63,7 +86,7 @@ class _ConfigFile:
     def save(self):
         """Writes every saved setting as UTF-8, beside the file and then over it. A value that does not
         encode raises UnicodeEncodeError, and the file stays as it was."""
-        content = json.dumps(_saved, indent=1, ensure_ascii=False).encode("utf-8")
+        content = "".join(f"{key}={value}\n" for key, value in _saved.items()).encode("utf-8")
         beside = _FILE.with_name(_FILE.name + ".writing")
         beside.write_bytes(content)
         os.replace(beside, _FILE)
