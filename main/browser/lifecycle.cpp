@@ -56,8 +56,11 @@ void ZEKmain::layoutFinished() {
       host::Picture::load(pluginFile("/skin/images/left-right.png"), host::Picture::Cache::use));
   setTitle(pluginName());
 
-  // The hint takes no keys: the panes work beneath it, and cancel() removes it.
-  if (py::global("size_width").as<int>() < sys::kFullHd.width) {
+  if (*mountFailure) {
+    tell(tr("Cloud"), tr("Not every cloud remote could be mounted") + ":\n" + **mountFailure,
+         host::icon::kError);
+  } else if (py::global("size_width").as<int>() < sys::kFullHd.width) {
+    // The hint takes no keys: the panes work beneath it, and cancel() removes it.
     constexpr std::chrono::seconds kHintTime{7};
     cacheDialog->show(kHintTime, tr("Skin Info"),
                       tr("For the best view of") + " " + pluginName() + " " +

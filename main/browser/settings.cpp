@@ -35,7 +35,11 @@ OptionalText startFolder(const char* key) {
 }  // namespace
 
 void ZEKmain::dajConfig() {
-  rclone::mountRemotes();
+  // A screen whose making fails leaves the first image refusing every screen until a restart, so
+  // a remote that cannot be mounted is only told of, once the screen is shown.
+  const OptionalText failure = sys::failureOf(rclone::mountRemotes);
+  if (failure) py::print(pluginName() + " - failed to mount the cloud remotes: " + *failure);
+  mountFailure = failure;
   savesFolders = flagOr(true, "savePositonOnList");
   mountTimeout = sys::resultOr<py::Object>("10", [] { return setting("MountTimeout").value(); });
   leftStart = startFolder("LeftPath");

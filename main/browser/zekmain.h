@@ -207,6 +207,7 @@ class ZEKmain : public DialogScreen {
   Attribute<OptionalText> leftStart{this, "_LEFT_PATH"};
   Attribute<OptionalText> rightStart{this, "_RIGHT_PATH"};
   Attribute<bool> truncatesPaths{this, "_TRUNCATE_PATH"};
+  Attribute<OptionalText> mountFailure{this, "_zek_mount_failure"};  // what the mounting said
 
   // The scrolling name.
   Attribute<bool> vrti{this, "vrti"};  // "spin"

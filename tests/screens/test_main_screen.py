@@ -274,6 +274,24 @@ def test_rclone_is_prepared_as_the_screen_opens(start, console, without, linked,
     assert os.path.isdir("/media/cloud") == mounted
 
 
+@pytest.mark.parametrize("failing, mounted, reason", [
+    ("/media/cloud", True, "cloud: [Errno 17] File exists: '/media/cloud'"),
+    ("/usr/bin/rclone", False, "cloud: fuse is missing\nfilms: fuse is missing")], ids=["mount point", "rclone"])
+def test_a_remote_that_cannot_be_mounted_is_told_and_the_screen_opens(files, console, failing, mounted, reason):
+    write(INI, "[cloud]\n\n[films]\n")
+    write(HDD / "a")
+    Path(failing).unlink(missing_ok=True)  # the link to rclone
+    write(Path(failing), "#!/bin/sh\necho fuse is missing >&2\nexit 1\n").chmod(0o755)
+    screen = files.open()
+    told = "Not every cloud remote could be mounted:\n" + reason
+    assert (files.message, os.path.isdir("/media/films")) == (("Cloud", told), mounted)
+    assert f"FileManager-ZEK - failed to mount the cloud remotes: {reason}" in console.text
+    files.press("ok", "down")
+    assert (files.message, files.receiver.screen, screen.ACTIVE_LIST.getSelectionIndex()) == (None, screen, 1)
+    files.press("exit")
+    assert files.receiver.screen is None
+
+
 @pytest.mark.parametrize("make, reason", [
     (os.mkfifo, "[Errno 22] Invalid argument"), (lambda path: path.symlink_to("/dev/zero"), "[Errno 22] Invalid argument"),
     (lambda path: write(path, "[big]\n" + "#\n" * (1 << 19)), "[Errno 27] File too large"),
