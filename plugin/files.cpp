@@ -1,5 +1,8 @@
 #include "plugin/files.h"
 
+#include <optional>
+#include <span>
+
 #include "host/host.h"
 #include "python/interpreter.h"
 #include "python/module.h"
@@ -33,6 +36,26 @@ std::string readFavourites() {
   return py::unlocked([path = favouritesPath()] {
     return sys::exists(path) ? sys::readFile(path) : std::string();
   });
+}
+
+void readFavourites(const FavouriteVisit& visit) {
+  constexpr std::size_t kPiece = 65536;
+  const std::string path = favouritesPath();
+  std::optional<sys::File> file = py::unlocked([&]() -> std::optional<sys::File> {
+    if (!sys::exists(path)) return std::nullopt;
+    return sys::File::openRegular(path);
+  });
+  if (!file) return;
+  std::string pending;  // a line that goes on in the next piece
+  for (bool last = false; !last;) {
+    const std::size_t kept = pending.size();
+    pending.resize(kept + kPiece);
+    const std::size_t got =
+        py::unlocked([&] { return file->readSome(std::span(pending).subspan(kept)); });
+    pending.resize(kept + got);
+    last = got == 0;
+    pending.erase(0, visitFavourites(pending, last, visit));
+  }
 }
 
 void writeFavourites(const std::string& content) {

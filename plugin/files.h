@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "plugin/logic/favourites.h"
 #include "python/object.h"
 
 namespace zek::movies {
@@ -20,6 +21,10 @@ bool favouritesExist();
 
 // Empty while there is no file. Throws when there is one that cannot be read.
 std::string readFavourites();
+
+// Visits each entry of the file, as it is read piece by piece: a list of them need not hold the
+// whole file besides. Visits none while there is no file.
+void readFavourites(const FavouriteVisit& visit);
 void writeFavourites(const std::string& content);
 
 // The most of one downloaded picture. A poster of several thousand pixels each way fits.

@@ -8,16 +8,15 @@
 #include "plugin/title_globals.h"
 #include "python/class.h"
 #include "system/errors.h"
+#include "system/text.h"
 
 namespace zek::movies {
 namespace {
 
-// The entries as the file has them. The rows of the list are their valid texts.
-using Entries = py::Boxed<std::vector<Favourite>>;
+// The entries as the file has them, beside the rows of the list, which are their valid texts.
+using Entries = py::Boxed<FavouriteIds>;
 
-void removeFromFile(const std::vector<Favourite>& entries, int index) {
-  const Favourite& entry = entries.at(index);
-  const auto equalOnesBefore = std::count(entries.begin(), entries.begin() + index, entry);
+void removeFromFile(const Favourite& entry, std::size_t equalOnesBefore) {
   const std::string content = readFavourites();  // a details screen may have added to it
   const std::string rest = withoutFavourite(content, entry, equalOnesBefore);
   if (rest != content) writeFavourites(rest);
@@ -50,7 +49,17 @@ class ZIDurirFavorites : public MovieScreen {
 
   void openFavorites() {
     if (!favouritesExist()) return;
-    const auto read = [&] { entries = Entries::make(parseFavourites(readFavourites())); };
+    const auto read = [&] {
+      FavouriteIds ids;
+      const py::Object shown = py::Object::list({});
+      readFavourites([&](const Favourite& entry) {
+        const bool asIs = sys::isUtf8(entry.text);
+        ids.add(entry, asIs);
+        shown.append(asIs ? entry.text : sys::validText(entry.text));
+      });
+      entries = Entries::make(std::move(ids));
+      rows = shown;
+    };
     if (const auto failure = sys::failureOf(read)) {
       // No screen can be opened while this one is being laid out.
       return post([self = *this, failure] { self.session->openErrorBox(*failure); });
@@ -60,14 +69,21 @@ class ZIDurirFavorites : public MovieScreen {
 
   void removeFromFAV() {
     const Entries boxed = *entries;
-    std::vector<Favourite>& all = boxed.value();
-    if (all.empty()) return;
-    const int index = list->selectedIndex();
-    if (const auto failure = sys::failureOf([&] { removeFromFile(all, index); })) {
+    FavouriteIds& ids = boxed.value();
+    if (ids.empty()) return;
+    const auto index = static_cast<std::size_t>(list->selectedIndex());
+    const Favourite entry = entryAt(ids, index);
+    std::size_t equalOnesBefore = 0;
+    for (std::size_t before = 0; before < index; ++before) {
+      // Only a row of the same id needs its text.
+      equalOnesBefore += ids.id(before) == entry.id && entryAt(ids, before) == entry ? 1 : 0;
+    }
+    if (const auto failure = sys::failureOf([&] { removeFromFile(entry, equalOnesBefore); })) {
       return reportFavouritesError("ZEKHbbTVplayer error on removeFromFAV func: ", *failure);
     }
-    const std::string text = all[index].text;
-    all.erase(all.begin() + index);
+    const std::string text = rows->item(index).str();
+    ids.erase(index);
+    rows->deleteItem(index);
     showEntries();
     notify(2s, text, tr("was removed from the favorites"));
   }
@@ -75,18 +91,19 @@ class ZIDurirFavorites : public MovieScreen {
   // "Parse", and "parse the data"
   void Parsiraj() { deferFetch(); }
   void ParsirajPodatke() {
-    const py::Object row = list->currentSelection();
-    if (!row.isTrue()) return;
-    movieID = row.item(1).str();
+    const FavouriteIds& ids = entries->value();
+    const auto index = static_cast<std::size_t>(list->selectedIndex());
+    if (index >= ids.size()) return;
+    movieID = std::string(ids.id(index));
     openTitle(*session, *movieID);
   }
 
  private:
+  Favourite entryAt(const FavouriteIds& ids, std::size_t index) const {
+    return ids.at(index, ids.isShownAsIs(index) ? rows->item(index).str() : std::string());
+  }
+
   void showEntries() {
-    rows->call("clear");
-    for (const Favourite& entry : entries->value()) {
-      rows->append(std::pair(sys::validText(entry.text), entry.id));
-    }
     list->setList(rows);
     label("subTitle").setText(tr("Favorites") + ": " + std::to_string(rows->size()));
   }

@@ -1,9 +1,10 @@
 import json
+import subprocess
 from pathlib import Path
 
 import pytest
-from support import (FAVOURITES, MOVIES, USB, Movies, cut_off, endless, fill_disk, module, name_of, redirect, silent,
-                     untrusted_root, write)
+from support import (FAVOURITES, MOVIES, PEAK_FROM_HERE, PEAKS_TELL, USB, Movies, cut_off, endless, fill_disk, module,
+                     name_of, redirect, silent, untrusted_root, write)
 
 from simulator.web import Reply
 from simulator.web.catalogue import TITLES
@@ -156,8 +157,8 @@ def open_favourites(movies):
 def test_a_favourite_is_opened_and_removed_and_the_others_are_written_back(movies):
     write(FAVOURITES, b"E=mc2 (2011)=tt9000003\nodd \xe9\nSalt Road (2022)= tt9000002")
     screen = open_favourites(movies)
-    assert screen.favList == [("E=mc2 (2011)", "tt9000003"), ("odd \ufffd\n", ""), ("Salt Road (2022)", "tt9000002")]
-    assert TITLES[screen.favList[0][1]]["title"] in movies.do("ok")["mTitle"].getText()
+    assert screen.favList == ["E=mc2 (2011)", "odd \ufffd\n", "Salt Road (2022)"]
+    assert TITLES["tt9000003"]["title"] in movies.do("ok")["mTitle"].getText()
     with FAVOURITES.open("a") as file:
         file.write("\nAdded meanwhile (2020)=tt5\n")
     movies.do("stop", "green")
@@ -176,6 +177,31 @@ def test_a_favourite_that_cannot_be_removed_stays(movies, console):
     assert (box.type, movies.message) == (box.TYPE_ERROR, None) and "No space left" in box.text
     assert console.text.endswith(f"ZEKHbbTVplayer error on removeFromFAV func:  {box.text}\n")
     assert (len(screen.favList), FAVOURITES.read_text()) == (2, "A=tt1\nB=tt2\n")
+
+
+# In a process of its own, whose peak of memory the reading alone raises.
+HUGE_FAVOURITES = """
+import json
+from simulator import Receiver
+receiver = Receiver()
+from PACKAGE import plugin
+""" + PEAK_FROM_HERE + """
+screen = receiver.session.open(plugin.ZIDurirFavorites)
+receiver.settle()
+rise = kibibytes("VmHWM") - before
+receiver.press("green")
+print(json.dumps([rise, len(screen.favList), screen.favList[-1], screen["subTitle"].getText()]))
+"""
+
+
+def test_a_huge_favourites_file_is_listed_whole_read_leanly_and_kept(start):
+    lines = (8 << 20) // 40
+    write(FAVOURITES, b"Odd \xe9 (2000)=tt1\n" + b"A Title of Some Length (2001)=tt0123456\n" * lines + b"Last (2003)=tt3")
+    script = HUGE_FAVOURITES.replace("PACKAGE", MOVIES)
+    rise, listed, last, caption = json.loads(subprocess.check_output(["python", "-c", script], text=True).splitlines()[-1])
+    assert rise <= 3 * (8 << 10) or not PEAKS_TELL
+    assert (listed, last, caption) == (lines + 1, "Last (2003)", f"Favorites: {lines + 1}")
+    assert FAVOURITES.read_bytes() == b"A Title of Some Length (2001)=tt0123456\n" * lines + b"Last (2003)=tt3\n"
 
 
 def test_an_unreadable_favourites_file_is_reported_and_left_alone(movies):

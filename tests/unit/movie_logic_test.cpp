@@ -163,5 +163,37 @@ TEST(Favourites, ChangeByOneLine) {
   EXPECT_EQ(withoutFavourite(" X=Y (2001) =\t tt1 \nB=tt2", {"B", "tt2"}, 0), " X=Y (2001) =tt1\n");
 }
 
+// Read piece by piece, at every cut, the file gives what it gives in one piece: a "\r" at the end
+// of a piece waits for a "\n" that may follow.
+TEST(Favourites, ReadInPiecesAsInOne) {
+  const std::string content = "A=tt1\r\nB\rC=tt3\n\r\nD=tt4\r";
+  const std::vector<Favourite> whole = parseFavourites(content);
+  for (std::size_t cut = 0; cut <= content.size(); ++cut) {
+    std::vector<Favourite> pieces;
+    const auto keep = [&](const Favourite& entry) { pieces.push_back(entry); };
+    std::string pending = content.substr(0, cut);
+    pending.erase(0, visitFavourites(pending, /*last=*/false, keep));
+    pending += content.substr(cut);
+    visitFavourites(pending, /*last=*/true, keep);
+    EXPECT_EQ(pieces, whole) << cut;
+  }
+  EXPECT_EQ(whole.size(), 5U);
+}
+
+TEST(Favourites, KeepTheIdsAndOnlyTheTextsThatTheRowsChange) {
+  FavouriteIds ids;
+  ids.add({"A", "tt1"}, /*shownAsIs=*/true);
+  ids.add({"odd \xE9", "tt2"}, /*shownAsIs=*/false);
+  ids.add({"C\n", ""}, /*shownAsIs=*/true);
+  EXPECT_EQ(ids.at(0, "A"), (Favourite{"A", "tt1"}));
+  EXPECT_EQ(ids.at(1, "odd \xEF\xBF\xBD"), (Favourite{"odd \xE9", "tt2"}));
+  EXPECT_EQ(ids.at(2, "C\n"), (Favourite{"C\n", ""}));
+  ids.erase(0);
+  EXPECT_EQ(ids.size(), 2U);
+  EXPECT_EQ(ids.at(0, ""), (Favourite{"odd \xE9", "tt2"}));
+  EXPECT_EQ(ids.id(1), "");
+  EXPECT_TRUE(ids.isShownAsIs(1));
+}
+
 }  // namespace
 }  // namespace zek::movies
