@@ -9,6 +9,14 @@ using movies::Json;
 
 namespace {
 
+std::optional<Json> parsed(std::string_view text) {
+  try {
+    return movies::parseJson(text);
+  } catch (const std::exception&) {  // not JSON, or nested too deep
+    return std::nullopt;
+  }
+}
+
 // What was parsed can be walked: the reader refuses nesting deep enough to exhaust the stack.
 void walk(const Json& value, int depth) {
   constexpr int kDeepest = 100;
@@ -16,20 +24,15 @@ void walk(const Json& value, int depth) {
   const std::string shown = movies::textOf(value);
   if (value.is_string()) {
     fuzz::require(shown == value.get_ref<const std::string&>(), "a text is shown as it is");
+  } else if (!value.is_null() && !value.is_boolean()) {
+    // A number of any length, and each number inside a container, is written as a number.
+    fuzz::require(parsed(shown) == value, "a number or a container is shown as JSON of itself");
   }
   if (value.is_array()) {
     fuzz::require(movies::elementsOf(value).size() == value.size(), "an array has its elements");
   }
   if (value.is_structured()) {
     for (const Json& element : value) walk(element, depth + 1);
-  }
-}
-
-std::optional<Json> parsed(std::string_view text) {
-  try {
-    return movies::parseJson(text);
-  } catch (const std::exception&) {  // not JSON, or nested too deep
-    return std::nullopt;
   }
 }
 
@@ -42,9 +45,8 @@ movies::FieldTexts fieldsInTree(const Json& root, const std::string& array,
       fields.complete = false;
       break;
     }
-    const Json& value = element.at(field);
-    // A container read alone keeps each repeated name, where the tree keeps one.
-    fields.texts.push_back(value.is_structured() ? value.dump() : movies::textOf(value));
+    // As the module shows it: the library's own dump() knows nothing of the long whole numbers.
+    fields.texts.push_back(movies::textOf(element.at(field)));
   }
   return fields;
 }
@@ -68,8 +70,8 @@ void compareFieldReading(std::string_view text, const std::optional<Json>& root,
       "a list is read up to its first element without the field");
   for (std::size_t i = 0; i < fields.texts.size(); ++i) {
     const std::string_view got = fields.texts[i];
-    const bool same =
-        got == expected.texts[i] || parsed(got) == parsed(expected.texts[i]);  // the same container
+    // A container read alone keeps each repeated name, where the tree keeps one.
+    const bool same = got == expected.texts[i] || parsed(got) == parsed(expected.texts[i]);
     fuzz::require(same, "a field read alone is the one in the whole tree");
   }
 }

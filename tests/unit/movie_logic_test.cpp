@@ -68,23 +68,49 @@ TEST(Hits, OfTheWrongShapeFail) {
   }
 }
 
-TEST(Json, WholeNumbersKeepAllTheirDigits) {
-  const std::vector<std::string> numbers{"123456789012345678901234567890", "-98765432109876543210",
-                                         "18446744073709551615", "-9223372036854775808", "1.5"};
-  for (const std::string& number : numbers) {
-    EXPECT_EQ(textOf(parseJson(number)), number);
-    EXPECT_EQ(textOf(parseJson("[" + number + "]")), "[" + number + "]");
-  }
-  const std::string year = R"({"releaseYear": {"year": 123456789012345678901234567890}})";
-  EXPECT_EQ(parseHits(answerWith(edgeWith(year))),
-            (std::vector<Hit>{{"1.    Unknown (123456789012345678901234567890)", ""}}));
-}
-
 std::vector<std::string> textsOf(const FieldTexts& read) {
   std::vector<std::string> texts;
   texts.reserve(read.texts.size());
   for (std::size_t i = 0; i < read.texts.size(); ++i) texts.emplace_back(read.texts[i]);
   return texts;
+}
+
+std::string castTitled(const std::string& first, const std::string& second) {
+  return R"({"cast": [{"title": )" + first + R"(}, {"title": )" + second + "}]}";
+}
+
+// Each number shows as the interpreter shows its value: a whole one with all its digits, however
+// long, and a fraction or an exponent as a float. Read whole or field by field, alone or inside a
+// container, it shows the same.
+TEST(Json, NumbersShowAsTheirValues) {
+  const Pairs numbers{{"9223372036854775807", "9223372036854775807"},
+                      {"9223372036854775808", "9223372036854775808"},
+                      {"-9223372036854775808", "-9223372036854775808"},
+                      {"-9223372036854775809", "-9223372036854775809"},
+                      {"18446744073709551615", "18446744073709551615"},
+                      {"18446744073709551616", "18446744073709551616"},
+                      {"-18446744073709551616", "-18446744073709551616"},
+                      {"123456789012345678901234567890", "123456789012345678901234567890"},
+                      {"-0", "0"},
+                      {"18446744073709551616.0", "1.8446744073709552e+19"},
+                      {"-9223372036854775809e0", "-9.223372036854776e+18"},
+                      {"1.8446744073709551616E19", "1.8446744073709552e+19"},
+                      {"1.50", "1.5"},
+                      {"-0.0", "-0.0"},
+                      {"1e5", "100000.0"},
+                      {"1e-400", "0.0"}};
+  for (const auto& [number, shown] : numbers) {
+    const std::string inside = R"({"a":[)" + shown + "]}";
+    const std::string answer = castTitled(number, R"({"a": [)" + number + "]}");
+    const Json tree = parseJson(answer);
+    EXPECT_EQ(textOf(tree["cast"][0]["title"]), shown) << number;
+    EXPECT_EQ(textOf(tree["cast"][1]["title"]), inside) << number;
+    EXPECT_EQ(textsOf(fieldOfEach(answer, "cast", "title")), (std::vector{shown, inside}))
+        << number;
+  }
+  const std::string year = R"({"releaseYear": {"year": 123456789012345678901234567890}})";
+  EXPECT_EQ(parseHits(answerWith(edgeWith(year))),
+            (std::vector<Hit>{{"1.    Unknown (123456789012345678901234567890)", ""}}));
 }
 
 TEST(Json, FieldsOfEachElementAreTakenWhileParsing) {
