@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,25 @@ namespace {
 
 // Follows the answer's object, its array member and each element's field, and skips all else.
 // Depths count the containers open: the array member lies at 1, its elements at 2, and their
-// fields at 3.
+// fields at 3. Its states, and what moves it from one to the next:
+//
+// | state            | holds while                         | moves on at                          |
+// |------------------|-------------------------------------|--------------------------------------|
+// | outside          | any other member or value           | the name `array_` at depth 1         |
+// | at array member  | atArray_                            | an array: in array; any other value: |
+// |                  |                                     | no array (a list read so far is lost)|
+// | in array         | inArray_                            | an object: in element; any other     |
+// |                  |                                     | value: the list ends; `]`: outside   |
+// | in element       | inElement_                          | the name `field_` at depth 3: at     |
+// |                  |                                     | field; `}`: its text is taken, or    |
+// |                  |                                     | the list ends without it; in array   |
+// | at field         | atField_                            | a scalar: its text, in element; an   |
+// |                  |                                     | array or an object: capturing        |
+// | capturing        | levels_ is not empty                | the close of the field's container:  |
+// |                  |                                     | its text, in element                 |
+//
+// Once the list has ended, its later elements are passed over; a later member named `array_`
+// starts it again. Values deeper than these states are passed over, counted by depth_ alone.
 class FieldReader final : public nlohmann::json_sax<Json> {
  public:
   FieldReader(std::string_view array, std::string_view field) : array_(array), field_(field) {}
@@ -75,14 +94,10 @@ class FieldReader final : public nlohmann::json_sax<Json> {
     result_ = {};
   }
 
-  // An element that is not an object lacks the field too, and ends the list.
-  void endElement() {
-    if (!result_.complete) return;
-    if (elementText_) {
-      result_.texts.push_back(*elementText_);
-    } else {
-      result_.complete = false;
-    }
+  // The list ends at the first element without the field; one that is not an object lacks it.
+  void endList() { result_.complete = false; }
+  void takeField(std::string_view text) {
+    if (result_.complete) result_.texts.push_back(text);
   }
 
   // Compact JSON: a comma before each item of a container but its first.
@@ -105,8 +120,7 @@ class FieldReader final : public nlohmann::json_sax<Json> {
     } else if (atArrayMember()) {
       beginArrayMember(false);
     } else if (atElement()) {
-      elementText_.reset();
-      endElement();
+      endList();
     } else if (atFieldValue()) {
       atField_ = false;
       elementText_ = textOf(value);
@@ -123,7 +137,7 @@ class FieldReader final : public nlohmann::json_sax<Json> {
     } else if (atElement()) {
       inElement_ = mark == '{';
       elementText_.reset();
-      if (!inElement_) endElement();
+      if (!inElement_) endList();
     } else if (atFieldValue()) {
       atField_ = false;
       captured_.clear();
@@ -141,7 +155,11 @@ class FieldReader final : public nlohmann::json_sax<Json> {
       if (!capturing()) elementText_ = std::move(captured_);
     } else if (depth_ == 2 && inElement_) {
       inElement_ = false;
-      endElement();
+      if (elementText_) {
+        takeField(*elementText_);
+      } else {
+        endList();
+      }
     } else if (depth_ == 1 && inArray_) {
       inArray_ = false;
     }
