@@ -1,5 +1,6 @@
 """The host's native layer: timers, geometry, drawn widgets, pictures and services."""
 
+import collections.abc
 import contextlib
 import itertools
 import os
@@ -151,7 +152,17 @@ class Picture:
                     height, width = struct.unpack(">HH", content[at + 5 : at + 9])
                     return width, height
                 at += 2 + length
+        if self.kind == "webp":
+            return _webp_dimensions(content)
         return None
+
+    def decodes(self):
+        """Whether a decoder makes a picture of the file: it needs the picture's data, not only the
+        header that names its size, so a file cut after its header fails."""
+        if self.kind == "svg+xml":
+            return True
+        whole = _WHOLE.get(self.kind)
+        return self.dimensions() is not None and (whole is None or whole(self.content))
 
     def __deref__(self):
         return self
@@ -167,7 +178,9 @@ class Picture:
 
     @classmethod
     def load(cls, path, kind=None, size=None):
-        """The picture in the file, if it is one (and, given a kind, of that kind)."""
+        """The picture in the file, if it is one (and, given a kind, of that kind). The host's loaders
+        open the file on the event loop."""
+        mainloop.require_no_fifo(path, "the picture loader")
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as file:
                 content = file.read()
@@ -175,6 +188,90 @@ class Picture:
             if found is not None and kind in (None, found):
                 return cls(path, found, content, size)
         return None
+
+
+def _webp_dimensions(content):
+    """Width and height from the first chunk of a WEBP file, each of the three kinds its own way."""
+    chunk = content[12:16]
+    if chunk == b"VP8 " and len(content) >= 30:
+        return tuple(each & 0x3FFF for each in struct.unpack("<HH", content[26:30]))
+    if chunk == b"VP8L" and len(content) >= 25 and content[20] == 0x2F:
+        bits = struct.unpack("<I", content[21:25])[0]
+        return (bits & 0x3FFF) + 1, (bits >> 14 & 0x3FFF) + 1
+    if chunk == b"VP8X" and len(content) >= 30:
+        return (int.from_bytes(content[24:27], "little") + 1, int.from_bytes(content[27:30], "little") + 1)
+    return None
+
+
+def _png_whole(content):
+    """The header first, some picture data, and the closing chunk, each chunk whole."""
+    at, kinds = 8, []
+    while at + 12 <= len(content):
+        length, kind = struct.unpack(">I4s", content[at : at + 8])
+        if at + 12 + length > len(content):
+            return False
+        kinds.append(kind)
+        if kind == b"IEND":
+            return kinds[0] == b"IHDR" and b"IDAT" in kinds
+        at += 12 + length
+    return False
+
+
+def _jpeg_whole(content):
+    """A scan begins after the tables; what is cut off within it, the decoder fills in."""
+    at = 2
+    while at + 4 <= len(content) and content[at] == 0xFF:
+        if content[at + 1] == 0xDA:
+            return True
+        at += 2 + struct.unpack(">H", content[at + 2 : at + 4])[0]
+    return False
+
+
+def _gif_sub_blocks_end(content, at):
+    while at < len(content):
+        if content[at] == 0:
+            return at + 1
+        at += 1 + content[at]
+    return None
+
+
+def _gif_colour_table(flags):
+    return 3 << ((flags & 7) + 1) if flags & 0x80 else 0
+
+
+def _gif_whole(content):
+    """A first image, whole, after the screen's description and any extensions."""
+    if len(content) < 13:
+        return False
+    at = 13 + _gif_colour_table(content[10])
+    while at < len(content):
+        if content[at] == 0x2C and at + 10 <= len(content):  # an image's description, then its data
+            start = at + 10 + _gif_colour_table(content[at + 9]) + 1
+            return _gif_sub_blocks_end(content, start) is not None
+        if content[at] != 0x21:  # the end, or what is no block
+            return False
+        at = _gif_sub_blocks_end(content, at + 2)
+        if at is None:
+            return False
+    return False
+
+
+def _bmp_whole(content):
+    """Every row of an uncompressed bitmap, or some data of a compressed one."""
+    if len(content) < 34:
+        return False
+    offset = struct.unpack("<I", content[10:14])[0]
+    width, height = struct.unpack("<ii", content[18:26])
+    bits, compression = struct.unpack("<HI", content[28:34])
+    rows = (width * bits + 31) // 32 * 4 * abs(height) if compression == 0 else 1
+    return len(content) >= offset + rows
+
+
+def _riff_whole(content):
+    return len(content) >= 8 + struct.unpack("<I", content[4:8])[0]
+
+
+_WHOLE = {"png": _png_whole, "jpeg": _jpeg_whole, "gif": _gif_whole, "bmp": _bmp_whole, "webp": _riff_whole}
 
 
 def loadPNG(path):
@@ -254,45 +351,68 @@ class _Callbacks(list):
         return self
 
 
+class _Signal:
+    """A signal of the host's C++ layer: get() gives the list of its callables, which it calls."""
+
+    def __init__(self):
+        self._callables = []
+
+    def get(self):
+        return self._callables
+
+
 class ePicLoad:
-    """Decodes a picture by its content, whatever its name, for the size given in setPara, then calls
-    each PictureData callback with one argument, the picture's information text. One decode runs at a
-    time. When the last reference to it goes, a decode under way ends with it, and no call back comes."""
+    """Decodes a picture by its content, whatever its name, for the size given in setPara (or to
+    startDecode), then calls each PictureData callable with one text: the path and the file's size in
+    whole kB. One decode runs at a time, and the picture of a call back is handed over once, by getData,
+    which must come before the next decode. When the last reference to it goes, a decode under way ends
+    with it, and no call back comes."""
 
     DECODE_TIME = 10  # milliseconds
 
     def __init__(self):
-        self.PictureData = _Callbacks()
+        self.PictureData = _Signal()
         self.parameters = None
         self._picture = self._decode = None
+        self._unanswered = False  # a call back came, and getData has not been called since
 
     def setPara(self, parameters):
-        parameters = tuple(parameters)
-        if len(parameters) >= 7:  # fewer are ignored without a word
-            self.parameters = parameters
+        """1; 0, without a word, for fewer than seven items or for what is no sequence."""
+        if not isinstance(parameters, collections.abc.Sequence) or len(parameters) < 7:
+            return 0
+        self.parameters = tuple(parameters)
+        return 1
 
-    def startDecode(self, path):
-        """0 if the decode starts; 1, and no call back ever, for a file that cannot be opened, is too
-        short or of a kind the image does not know, before any size is set, and while another decode of
-        this decoder runs: that one is then cancelled too, so that neither picture arrives."""
+    def startDecode(self, path, x=0, y=0, asynchronous=True, /):
+        """0 if the decode starts; the call back follows from the event loop, also when the decode then
+        fails (getData gives None). 1, and no call back ever, for a file that cannot be opened, is too
+        short or of a kind the image does not know, before any size is set, after a call back whose
+        picture getData has not taken, and while another decode of this decoder runs: that one is then
+        cancelled too, so that neither picture arrives. A size given here (x and y) is the one decoded
+        for. The file is opened on the calling thread: a FIFO blocks it until something writes."""
         mainloop.require_c_text(path, "ePicLoad.startDecode", none=None)
+        given = (int.__index__(x), int.__index__(y))
+        if not isinstance(asynchronous, int):
+            raise TypeError(f"ePicLoad.startDecode: async must be a whole number or a bool, not {asynchronous!r}")
         if self._decode is not None:
             self._decode.stop()
             self._decode = None
             return 1
+        if self._unanswered:
+            return 1
+        mainloop.require_no_fifo(path, "ePicLoad.startDecode")
         content = self._read(path)
         kind = Picture.kind_of(content) if content is not None else None
         if self.parameters is None or kind not in image().picture_kinds:
             return 1
-        picture = Picture(path, kind, content, self.parameters[:2])
-        if kind != "svg+xml" and picture.dimensions() is None:
-            picture = None  # it is known by its first bytes, but cannot be decoded
-        info = f"{path}\n{'x'.join(map(str, picture.dimensions() or (0, 0))) if picture else '0x0'}\n"
+        picture = Picture(path, kind, content, given if all(given) else self.parameters[:2])
+        info = f"{path}\n{len(content) // 1024} kB\n"
         self._picture = None
         self._decode = eTimer()
         itself = weakref.ref(self)  # the decode under way does not keep its decoder
-        self._decode.callback.append(lambda: itself() is not None and itself()._decoded(picture, info))
-        self._decode.start(self.DECODE_TIME, True)
+        self._decode.callback.append(
+            lambda: itself() is not None and itself()._decoded(picture if picture.decodes() else None, info))
+        self._decode.start(self.DECODE_TIME if asynchronous else 0, True)
         return 0
 
     @staticmethod
@@ -305,13 +425,13 @@ class ePicLoad:
         return content if len(content) >= image().shortest_picture else None
 
     def _decoded(self, picture, info):
-        self._decode, self._picture = None, picture
-        for callback in list(self.PictureData):
+        self._decode, self._picture, self._unanswered = None, picture, True
+        for callback in list(self.PictureData.get()):
             callback(info)
 
     def getData(self):
-        """The decoded picture, handed over once."""
-        picture, self._picture = self._picture, None
+        """The decoded picture, handed over once; None after a failed decode."""
+        picture, self._picture, self._unanswered = self._picture, None, False
         return picture
 
 

@@ -1,5 +1,7 @@
 """The host's event loop and clock, and its intolerance."""
 
+import os
+import stat
 import threading
 import weakref
 
@@ -57,6 +59,20 @@ def require_c_text(value, what, none=ValueError):
     if not isinstance(value, str):
         raise keep(TypeError(f"{what} was given {type(value).__name__} {value!r:.60}, which is no text"))
     return require_utf8(value, what)
+
+
+def require_no_fifo(path, what):
+    """What a host call that opens a file on the event loop meets in a FIFO: it waits there until
+    something writes, and on a receiver the whole interface with it, for ever. Here that is a fault
+    at once, so that a test of a module that hands one over fails rather than hangs."""
+    try:
+        kind = os.stat(path).st_mode
+    except (OSError, ValueError):
+        return path  # the call itself tells what it cannot open
+    if stat.S_ISFIFO(kind):
+        fault(f"{what} opened the FIFO {path!r} on the event loop, which blocks a receiver until "
+              "something writes to it")
+    return path
 
 
 def require_text(text, what="a widget"):

@@ -3,13 +3,14 @@
 import base64
 import contextlib
 import importlib
+import os
 import shutil
 import threading
 from pathlib import Path
 from xml.etree import ElementTree
 
 import pytest
-from support import HDD, MANAGER, MOVIES, FileManager, Movies, module, png, write
+from support import HDD, MANAGER, MOVIES, FileManager, Movies, gif, jpeg_size, module, png, webp, write
 
 from simulator import samples
 
@@ -582,15 +583,64 @@ def test_the_picture_decoder_refuses_what_it_cannot_open_or_does_not_know_and_th
     assert (started, bool(calls)) == (refused, not refused)
 
 
-def test_the_picture_decoder_calls_back_once_and_hands_its_picture_over_once(receiver):
-    """By the content, whatever the name; a picture whose header is known but cut off still calls back."""
-    started, calls, decoder = decoded(receiver, png(40, 30), name="a.jpg")
-    path = str(HDD / "a.jpg")
+POSTER = (samples.PICTURES / "lighthouse-poster.jpg").read_bytes()
+
+
+@pytest.mark.parametrize("content, size", [
+    (png(40, 30) + bytes(3000), (40, 30)),  # what follows the end is not read
+    (POSTER, jpeg_size(POSTER)),
+    (gif(3, 2), (3, 2)),
+    (webp(5, 4), (5, 4)),  # the second image's kind
+    (png(40, 30)[:33], None),  # cut after its header
+    (png(40, 30)[:-12], None),  # no end
+    (POSTER[:POSTER.index(b"\xff\xda")], None),  # the tables, and no scan
+    (gif(3, 2)[:-3], None),
+    (GIF_OF_11_BYTES + b"\x00", None),
+    (webp(5, 4)[:-1], None),
+])
+@pytest.mark.parametrize("image", [1, 2])
+def test_the_picture_decoder_calls_back_with_the_files_size_even_when_no_picture_comes_out(
+        start, content, size, image):
+    """By the content, whatever the name; the picture is handed over once."""
+    receiver = start(image=image)
+    if content[:4] == b"RIFF" and image == 1:
+        assert decoded(receiver, content)[0] == 1  # a kind that the first image does not know
+        return
+    started, calls, decoder = decoded(receiver, content, name="a.jpg")
     picture = decoder.getData()
-    assert (started, calls, picture.content, picture.size, decoder.getData()) == (
-        0, [(f"{path}\n40x30\n",)], png(40, 30), (300, 200), None)
-    started, calls, decoder = decoded(receiver, png(40, 30)[:20], name="b.png")
-    assert (started, len(calls), decoder.getData()) == (0, 1, None)
+    assert (started, calls) == (0, [(f"{HDD}/a.jpg\n{len(content) // 1024} kB\n",)])
+    assert (picture and (picture.content, picture.dimensions(), picture.size)) == (
+        size and (content, size, (300, 200)))
+    assert decoder.getData() is None
+
+
+def test_after_a_call_back_the_decoder_takes_no_picture_until_its_last_one_was_taken(receiver):
+    for content in (png(4, 4), png(4, 4)[:33]):  # whether or not a picture came out
+        started, calls, decoder = decoded(receiver, content, name="a.png")
+        assert (started, decoder.startDecode(str(HDD / "a.png"))) == (0, 1)
+        receiver.wait(50)
+        decoder.getData()
+        assert (len(calls), decoder.startDecode(str(HDD / "a.png"))) == (1, 0)
+        receiver.wait(50)
+        assert len(calls) == 2
+
+
+def test_the_decoders_parameters_and_sizes_are_taken_as_the_hosts(receiver):
+    decoder, calls = module("enigma").ePicLoad(), []
+    signal = decoder.PictureData
+    assert (hasattr(signal, "append"), type(signal.get())) == (False, list)
+    signal.get().append(calls.append)
+    for refused in ((300, 200, 1, 1, True, 1), None, 7, iter(range(7))):
+        assert decoder.setPara(refused) == 0
+    assert decoder.startDecode(str(write(HDD / "a.png", png(4, 4)))) == 1  # no size yet
+    assert decoder.setPara([300, 200, 1, 1, True, 1, "#00000000"]) == 1
+    for size, asynchronous, wait in [((), (), 10), ((64, 48), (), 10), ((64, 48), (False,), 0)]:
+        assert decoder.startDecode(str(HDD / "a.png"), *size, *asynchronous) == 0
+        receiver.wait(wait)
+        assert (len(calls), decoder.getData().size) == (1, size or (300, 200))
+        calls.clear()
+    with pytest.raises(TypeError):
+        decoder.startDecode(str(HDD / "a.png"), "64", "48")
 
 
 def test_a_second_decode_while_one_runs_is_refused_and_cancels_the_first(receiver):
@@ -612,6 +662,20 @@ def test_a_decoder_that_nobody_holds_any_more_never_calls_back(receiver):
     del decoder
     receiver.wait(50)
     assert calls == []
+
+
+def test_a_fifo_opened_on_the_event_loop_is_a_fault_rather_than_a_receiver_that_hangs(receiver):
+    """A receiver's host opens these on its loop, where a FIFO that nothing writes blocks for ever."""
+    enigma = module("enigma")
+    decoder = enigma.ePicLoad()
+    decoder.setPara((300, 200, 1, 1, True, 1, "#00000000"))
+    os.mkfifo(HDD / "pipe.png")
+    for name, call in {"the picture decoder": decoder.startDecode, "loadPNG": enigma.loadPNG,
+                       "LoadPixmap": module("Tools.LoadPixmap").LoadPixmap}.items():
+        with pytest.raises(module("mainloop").HostFault, match="FIFO"):
+            call(str(HDD / "pipe.png"))
+        with pytest.raises(module("mainloop").HostFault):
+            receiver.wait(1)
 
 
 def test_a_timer_has_a_plain_list_of_callbacks_and_takes_its_values_by_position(receiver):

@@ -1,6 +1,7 @@
 import weakref
 
 import enigma
+import mainloop
 from Components.ActionMap import ActionMap
 from Components.Label import Label
 from Screens.MessageBox import MessageBox
@@ -30,6 +31,7 @@ class _Player(PlayerParts, Screen):
     """Plays nothing, and says what it would. Left to itself, it asks before it closes."""
 
     def play(self, session, service):
+        mainloop.require_no_fifo(service.getPath(), "the player")  # it opens its file as it starts
         self.take_parts()
         Screen.__init__(self, session)
         self.service = service

@@ -1,5 +1,10 @@
+import mainloop
 from Screens.Panel import CallPanel
 
 
 class VOVizarar(CallPanel):
     """The maker's player"""
+
+    def __init__(self, session, path="", *arguments, **keywords):
+        mainloop.require_no_fifo(path, "the maker's player")  # it opens its file as it starts
+        super().__init__(session, path, *arguments, **keywords)

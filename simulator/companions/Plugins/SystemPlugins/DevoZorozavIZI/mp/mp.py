@@ -1,3 +1,4 @@
+import mainloop
 from Screens.InfoBar import PlayerParts
 from Screens.Panel import Panel
 from Tools.Directories import displayable
@@ -15,5 +16,6 @@ class MediaPlayer(PlayerParts, Panel):
         self.playing = None
 
     def playServiceRefEntry(self, entry):
+        mainloop.require_no_fifo(entry.getPath(), "the media player")  # it opens its file as it starts
         self.playing = entry
         self["body"].setText(displayable(f"Playing {entry.getName()}\n{entry.getPath()}"))
