@@ -26,6 +26,11 @@ auto checked(const std::string& name, Call call) {
   }
 }
 
+// What an open for reading of a file to show or play says of anything else.
+void requireRegular(mode_t kind, const std::string& path) {
+  if (!S_ISREG(kind)) throw OsError(S_ISDIR(kind) ? EISDIR : EINVAL, {path});
+}
+
 }  // namespace
 
 File::File(const std::string& path, int flags, mode_t mode)
@@ -42,9 +47,13 @@ File::~File() {
 
 File File::openRegular(const std::string& path) {
   File file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  const mode_t kind = file.status().st_mode;
-  if (!S_ISREG(kind)) throw OsError(S_ISDIR(kind) ? EISDIR : EINVAL, {path});
+  requireRegular(file.status().st_mode, path);
   return file;
+}
+
+void refuseIrregular(const std::string& path) {
+  FileStatus status{};
+  if (::stat(cString(path), &status) == 0) requireRegular(status.st_mode, path);
 }
 
 FileStatus File::status() const {

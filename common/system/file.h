@@ -50,6 +50,11 @@ class File {
   std::string name_;
 };
 
+// Refuses, as File::openRegular does, what is there but is no regular file, without opening it: a
+// host that opens a FIFO on its event loop waits there, and the receiver with it, until something
+// writes. What is not there is left to whoever opens it, who tells in its own way.
+void refuseIrregular(const std::string& path);
+
 // The whole of a regular file. One larger than `largest` is refused with EFBIG, also when it grows
 // as it is read.
 std::string readFile(const std::string& path, std::size_t largest = std::string::npos);

@@ -40,7 +40,8 @@ std::string linkVolumes(const std::string& archive, const PlainNames& links) {
 }  // namespace
 
 void ZEKmain::previewArchive() {
-  if (const auto path = ACTIVE_LIST->selectedPath()) ZEKdialogArchiverViewerStart(*path, "preview");
+  const auto path = ACTIVE_LIST->selectedPath();
+  if (path && !refusesToOpen(*path)) ZEKdialogArchiverViewerStart(*path, "preview");
 }
 
 void ZEKmain::extractTo(const OptionalText& target) {

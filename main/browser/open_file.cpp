@@ -10,6 +10,7 @@
 #include "main/viewers/text_file.h"
 #include "python/error.h"
 #include "system/errors.h"
+#include "system/file.h"
 #include "system/path.h"
 #include "system/text.h"
 
@@ -66,6 +67,7 @@ void ZEKmain::onFileAction() {
       {"EXTENSIONS_MOVIE", [](ZEKmain& self, Path path) { self.playMovie(path); }},
       {"EXTENSIONS_MUSIC",
        [](ZEKmain& self, Path path) {
+         if (self.refusesToOpen(path)) return;
          host::openPlayer(*self.session, "TubePlayer", musicReference(path),
                           [self](const std::string& reason) mutable { self.showError(reason); });
        }},
@@ -101,7 +103,17 @@ void ZEKmain::onFileAction() {
   }
 }
 
+// The host's players and viewers open the file on the event loop, where a FIFO would block the
+// receiver until something writes to it. So only a regular file goes to them, or what is not there,
+// which they tell of themselves.
+bool ZEKmain::refusesToOpen(const std::string& path) {
+  const auto failure = sys::failureOf([&] { py::unlocked([&] { sys::refuseIrregular(path); }); });
+  if (failure) showError(*failure);
+  return failure.has_value();
+}
+
 void ZEKmain::playMovie(const std::string& file) {
+  if (refusesToOpen(file)) return;
   const std::string title = sys::validText(sys::baseName(file));
   std::string path;  // a link is kept until the next film or the screen's end
   if (const auto failure = sys::failureOf([&] { path = reachableByHost(file, playedLink); })) {

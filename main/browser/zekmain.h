@@ -150,6 +150,8 @@ class ZEKmain : public DialogScreen {
   void startMeasuring();
 
   // open_file.cpp
+  // Whether the host must not be handed this file to play or show, which has then been told.
+  bool refusesToOpen(const std::string& path);
   void playMovie(const std::string& file);
   void openAsText();
   // After a question where the text would cost the editor too much memory, or, if so asked, where

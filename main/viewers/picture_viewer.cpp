@@ -12,6 +12,7 @@
 #include "main/viewers/picture_decoder.h"
 #include "python/class.h"
 #include "system/errors.h"
+#include "system/file.h"
 #include "system/path.h"
 #include "system/picture_header.h"
 #include "system/text.h"
@@ -115,6 +116,9 @@ class ZEKPreviewImageFile : public host::Screen {
     Decodes& work = decodes->value();
     work.wanted.reset();  // whatever comes now is the picture to show
     work.next.reset();
+    // The host's decoder and loader open the file on the event loop, where a FIFO would block
+    // the receiver until something writes to it.
+    py::unlocked([&] { sys::refuseIrregular(filename); });
     const std::string path = reachableByHost(filename, link);
     if (stretch || endsWithAny(filename, {".gif", ".bmp"})) {
       return decode({path, mBackdrop->instance().size()});

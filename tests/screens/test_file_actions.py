@@ -381,6 +381,22 @@ def test_a_player_over_a_playing_movie(start, monkeypatch, image, name, opened):
         assert name_of(open_file(files, "a.txt")) == "ZEKPreviewTextFile"  # the session goes on
 
 
+@pytest.mark.parametrize("name, row", [
+    ("pipe.mkv", None), ("pipe.ts", None), ("pipe.mp3", None), ("pipe.zip", "kompresija_preview_files"),
+])
+def test_a_fifo_is_handed_to_no_player_and_no_viewer(files, monkeypatch, name, row):
+    """They open the file on the host's event loop, which a FIFO that nothing writes blocks for ever."""
+    os.mkfifo(HDD / name)
+    if name.endswith(".ts"):
+        uninstall(monkeypatch, "Tools.VOVizarar.vovizarar")  # to the media player
+    files.open(name)
+    files.press("ok")
+    if row:
+        files.choose(row)
+    files.receiver.wait(1)
+    assert (files.receiver.screen, files.message) == (files.screen, ("Error", f"[Errno 22] Invalid argument: '{HDD}/{name}'"))
+
+
 @pytest.mark.parametrize("name, opened", [
     ("a.txt", "ZEKPreviewTextFile"), ("a.GIF", "ZEKPreviewImageFile"), (".txt", "ZEKmain"), ("README", "ZEKmain")])
 def test_the_extension_chooses_the_viewer(files, name, opened):

@@ -90,6 +90,26 @@ def test_a_picture_that_cannot_be_shown_gives_a_notice(files, make):
     assert files.receiver.screen is None
 
 
+@pytest.mark.parametrize("name, stretch, keys", [
+    ("pipe.gif", False, []), ("pipe.BMP", False, []), ("pipe.png", True, []),  # the decoder's
+    ("pipe.gif", False, ["right"]), ("pipe.jpg", True, ["right"]),
+])
+def test_a_fifo_under_a_pictures_name_is_refused_before_the_host_opens_it(files, name, stretch, keys):
+    """The host would open it on its event loop, which a FIFO that nothing writes blocks for ever."""
+    files.settings.stretchImages.value = stretch
+    os.mkfifo(HDD / name)
+    write(HDD / "a.png", png(8, 8))
+    viewer = open_picture(files, HDD / ("a.png" if keys else name))
+    files.receiver.wait(20)
+    files.press(*keys)
+    files.receiver.wait(20)
+    assert files.message == ("Error", f"[Errno 22] Invalid argument: '{HDD}/{name}'") and labels(viewer)[0] == name
+    assert viewer["mBackdrop"].instance.picture.path.endswith("/skin/images/blank.png")
+    files.press("exit", "right")  # and the decoder takes the next picture
+    files.receiver.wait(20)
+    assert (files.message, viewer["mBackdrop"].instance.picture.path) == (None, f"{HDD}/a.png")
+
+
 def shown(viewer):
     picture = viewer["mBackdrop"].instance.picture
     return labels(viewer), place_of(viewer["mBackdrop"]), picture and os.path.basename(picture.path)
@@ -117,6 +137,25 @@ def test_keys_pressed_at_once_show_what_they_show_with_a_pause(files, names):
         files.press("ok")
         files.receiver.wait(50)
     assert results[0] == results[1] and results[0][2] == order[2]
+
+
+def test_stepping_quickly_through_pictures_with_a_cut_one_among_them(files):
+    """Each call back's picture is taken, a cut one's too, else the host's decoder takes no other."""
+    contents = {"a.gif": png(400, 300), "b.gif": png(401, 300)[:33], "c.bmp": png(402, 300), "d.png": png(403, 300)}
+    for name, content in contents.items():
+        write(HDD / name, content)
+    order = os.listdir(HDD)
+    files.settings.stretchImages.value = True
+    viewer = open_picture(files, HDD / order[0])
+    index = 0
+    for presses, pause in [(1, 50), (1, 50), (3, 0), (2, 5), (1, 50), (5, 3), (4, 11), (2, 0)]:
+        for _ in range(presses):
+            files.press("right")
+            files.receiver.wait(pause)
+        index = (index + presses) % len(order)
+        files.receiver.wait(50)
+        expected = "blank.png" if order[index] == "b.gif" else order[index]
+        assert shown(viewer)[0::2] == ((order[index], f"{index + 1} of 4"), expected)
 
 
 @pytest.mark.parametrize("content", [b"GIF89a", b"RIFF\0\0\0\0WEBPVP8 " if IMAGE == 1 else b"GIF89a\0\0",

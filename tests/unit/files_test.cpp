@@ -1,10 +1,12 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 
@@ -313,6 +315,25 @@ TEST_F(Files, ARenameOntoAnotherSpellingsItemTakesNoStep) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EEXIST) << "status " << status;
   EXPECT_EQ(names(), (Names{"ABC", "abc"}));
   EXPECT_EQ(readFile("abc"), "first");
+}
+
+// Each without opening it, so that a FIFO that nothing writes cannot block the test.
+TEST_F(Files, OnlyARegularFileOrNothingIsLeftToWhoeverOpensIt) {
+  write("file", "content");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  ASSERT_EQ(::symlink("pipe", "link"), 0);
+  fs::create_directory("folder");
+  const auto cases = std::to_array<std::pair<const char*, int>>(
+      {{"file", 0}, {"missing", 0}, {"pipe", EINVAL}, {"link", EINVAL}, {"folder", EISDIR}});
+  for (const auto& [name, refusal] : cases) {
+    int number = 0;
+    try {
+      refuseIrregular(name);
+    } catch (const OsError& error) {
+      number = error.number();
+    }
+    EXPECT_EQ(number, refusal) << name;
+  }
 }
 
 }  // namespace
