@@ -61,10 +61,12 @@ py::Object findBetween(const py::Object& text, const py::Object& start, const py
   });
 }
 
-// The file serves as a cache, so it must not appear before it is whole.
+// The file serves as a cache, so it must not appear before it is whole. The address is a picture's
+// of some web page.
 void download(const std::string& url, const std::string& path) {
-  sys::HttpClient().download({.url = url, .limit = kDownloadTime, .largestAnswer = kLargestPicture},
-                             path, [](long status) { return status == kHttpOk; });
+  sys::HttpClient().download(
+      {.url = url, .limit = kDownloadTime, .largestAnswer = kLargestPicture, .fromWebAnswer = true},
+      path, [](long status) { return status == kHttpOk; });
 }
 
 std::string fetchUrl(const std::vector<py::Object>& entry) {

@@ -42,8 +42,11 @@ Object failure(const std::string& reason) {
 }
 
 void download(const std::string& url, const std::string& path) {
-  sys::HttpClient().downloadOk(
-      {.url = url, .limit = kDownloadTime, .largestAnswer = kLargestSubtitle}, path);
+  sys::HttpClient().downloadOk({.url = url,
+                                .limit = kDownloadTime,
+                                .largestAnswer = kLargestSubtitle,
+                                .fromWebAnswer = true},
+                               path);
 }
 
 Object downloadSubtitles(const Object& subtitles, const Object& position, const Object& /*zipFile*/,

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 
+#include "system/deployment.h"
 #include "system/errors.h"
 #include "system/own_address.h"
 #include "system/replace_file.h"
@@ -65,12 +67,16 @@ CURLM* newConnectionPool() {
 }
 
 // Links in the wild hold blanks and letters that are not ASCII; libcurl wants them encoded.
+std::string encodedAddress(const std::string& url) {
+  return percentEncoded(url, "!#$%&'()*+,/:;=?@[]");
+}
+
 std::string webAddress(const std::string& url) {
   const std::string start = lowerCase(url.substr(0, 8));
   if (!start.starts_with("http://") && !start.starts_with("https://")) {
     throw HttpError("not an http or https address: " + url);
   }
-  return percentEncoded(url, "!#$%&'()*+,/:;=?@[]");
+  return encodedAddress(url);
 }
 
 long statusOf(CURL* curl) {
@@ -108,6 +114,113 @@ using BodySink = std::function<bool(CURL* curl, long status, std::string_view pi
 
 // Where a request is connected: the address and the port.
 using Endpoint = std::pair<IpAddress, int>;
+
+// An address as libcurl reads it.
+class Url {
+ public:
+  Url(const std::string& text, unsigned int flags) : url_(curl_url(), curl_url_cleanup) {
+    if (url_ == nullptr) throw std::bad_alloc();
+    valid_ = curl_url_set(url_.get(), CURLUPART_URL, text.c_str(), flags) == CURLUE_OK;
+  }
+
+  std::optional<std::string> part(CURLUPart which, unsigned int flags = 0) const {
+    char* text = nullptr;
+    if (!valid_ || curl_url_get(url_.get(), which, &text, flags) != CURLUE_OK) return std::nullopt;
+    const std::unique_ptr<char, void (*)(void*)> held(text, curl_free);
+    return std::string(text);
+  }
+
+ private:
+  std::unique_ptr<CURLU, void (*)(CURLU*)> url_;
+  bool valid_ = false;
+};
+
+// The host and the port that an address names: the host in lower case, an IPv6 address in its
+// brackets, and the port of the scheme where it names none.
+struct Place {
+  std::string host;
+  int port = 0;
+  bool operator==(const Place&) const = default;
+};
+
+std::optional<Place> placeOf(const std::string& address) {
+  const Url url(address, 0);
+  const auto host = url.part(CURLUPART_HOST);
+  const auto port = url.part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!host || !port) return std::nullopt;
+  return Place{lowerCase(*host), std::stoi(*port)};
+}
+
+std::vector<IpAddress> addressesOf(const std::string& host) {
+  const bool bracketed = host.starts_with('[') && host.ends_with(']');
+  return resolvedAddresses(bracketed ? host.substr(1, host.size() - 2) : host);
+}
+
+// The services of the deployment may lie anywhere, even on the machine itself.
+bool isDeployedService(const Place& place) {
+  const Deployment& services = deployment();
+  const std::array addresses{services.movieDbUrl,
+                             services.imageUrl,
+                             "http://" + services.translateHost,
+                             services.searchUrl,
+                             "https://" + services.siteHost,
+                             services.cloudUrl};
+  return std::ranges::any_of(addresses,
+                             [&](const std::string& address) { return placeOf(address) == place; });
+}
+
+// Where libcurl finds its proxies, for http and https; an empty one counts as none.
+constexpr auto kProxyVariables = std::to_array<const char*>(
+    {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"});
+// libcurl's ports for a proxy that names none.
+constexpr int kProxyPort = 1080;
+constexpr int kTlsProxyPort = 443;
+
+bool isProxy(const Endpoint& endpoint) {
+  return std::ranges::any_of(kProxyVariables, [&](const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') return false;
+    const Url proxy(value, CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
+    const auto host = proxy.part(CURLUPART_HOST);
+    const auto port = proxy.part(CURLUPART_PORT);
+    const int number = port                                      ? std::stoi(*port)
+                       : proxy.part(CURLUPART_SCHEME) == "https" ? kTlsProxyPort
+                                                                 : kProxyPort;
+    if (!host || number != endpoint.second) return false;
+    const std::vector<IpAddress> addresses = addressesOf(*host);
+    return std::ranges::find(addresses, endpoint.first) != addresses.end();
+  });
+}
+
+// Where one step of a request goes: the place that its address names and, unless it goes through
+// a proxy, the endpoint that libcurl connected, which decides.
+struct Destination {
+  Place place;
+  std::optional<Endpoint> connected;
+  std::string connectedText;  // as libcurl gave it
+
+  bool isAt(const Destination& other) const {
+    if (connected && other.connected) return *connected == *other.connected;
+    return place == other.place;
+  }
+};
+
+// How the step would reach the machine itself, in words; none if it does not. Through a proxy, a
+// name that leads nowhere here may still lead there.
+std::optional<std::string> reachOfThisMachine(const Destination& step) {
+  if (isDeployedService(step.place)) return std::nullopt;
+  if (step.connected) {
+    if (!isOwnAddress(step.connected->first, interfaceAddresses())) return std::nullopt;
+    return step.connectedText + " port " + std::to_string(step.connected->second);
+  }
+  const std::string named = step.place.host + " port " + std::to_string(step.place.port);
+  const std::vector<IpAddress> addresses = addressesOf(step.place.host);
+  if (addresses.empty()) return named + ", whose name has no address here";
+  const std::vector<IpAddress> interfaces = interfaceAddresses();
+  const auto own = [&](const IpAddress& address) { return isOwnAddress(address, interfaces); };
+  if (std::ranges::none_of(addresses, own)) return std::nullopt;
+  return named + ", through a proxy";
+}
 
 // One request on a handle of its own, with everything that libcurl points to while it runs.
 class Transfer {
@@ -286,24 +399,38 @@ class Transfer {
   }
 
   // A receiver's own web interface deletes recordings and switches the box off on a mere GET, so a
-  // redirect, which anyone on the way can forge over plain HTTP, does not lead there. Where the
-  // request began it may stay: the caller chose that server. The address is the one connected to,
-  // so a name that leads to the receiver counts too.
+  // redirect, which anyone on the way can forge over plain HTTP, does not lead there, nor does an
+  // address that a web answer gave. Where the caller's request began it may stay: the caller chose
+  // that server. The address is the one connected to, so a name that leads to the receiver counts
+  // too.
   bool mayAsk(const char* address, int port) {
     long redirects = 0;
     curl_easy_getinfo(curl_.get(), CURLINFO_REDIRECT_COUNT, &redirects);
-    const std::optional<IpAddress> ip = ipAddress(address);
+    const Destination step = destination(address, port);
     if (redirects == 0) {
-      if (ip) start_ = {*ip, port};
+      start_ = step;
+      if (!request_.fromWebAnswer) return true;
+    } else if (start_ && step.isAt(*start_)) {
       return true;
     }
-    if (ip && (Endpoint{*ip, port} == start_ || !isOwnAddress(*ip, interfaceAddresses()))) {
-      return true;
-    }
-    refusal_ = std::to_string(statusOf(curl_.get())) +
-               ": a redirection to the receiver itself is not followed: " + address + " port " +
-               std::to_string(port);
+    const std::optional<std::string> reach = reachOfThisMachine(step);
+    if (!reach) return true;
+    refusal_ = redirects == 0
+                   ? "an address from a web answer that leads to the receiver itself "
+                     "is not fetched: " +
+                         *reach
+                   : std::to_string(statusOf(curl_.get())) +
+                         ": a redirection to the receiver itself is not followed: " + *reach;
     return false;
+  }
+
+  Destination destination(const char* address, int port) const {
+    const char* url = nullptr;
+    curl_easy_getinfo(curl_.get(), CURLINFO_EFFECTIVE_URL, &url);
+    Destination step{placeOf(url != nullptr ? url : "").value_or(Place{}), std::nullopt, address};
+    const std::optional<IpAddress> ip = ipAddress(address);
+    if (ip && !isProxy({*ip, port})) step.connected = Endpoint{*ip, port};
+    return step;
   }
 
   std::unique_ptr<CURL, void (*)(CURL*)> curl_;
@@ -313,9 +440,9 @@ class Transfer {
   BodySink sink_;
   curl_slist* headers_ = nullptr;
   std::array<char, CURL_ERROR_SIZE> reason_{};
-  std::exception_ptr thrown_;      // by a sink or a check, which libcurl cannot pass on
-  std::string refusal_;            // of a redirect, which libcurl knows only as an abort
-  std::optional<Endpoint> start_;  // where the request began
+  std::exception_ptr thrown_;         // by a sink or a check, which libcurl cannot pass on
+  std::string refusal_;               // of a step, which libcurl knows only as an abort
+  std::optional<Destination> start_;  // where the request began
   bool added_ = false;
   bool wanted_ = true;
   std::size_t received_ = 0;
@@ -377,6 +504,11 @@ long HttpClient::download(const HttpRequest& request, const std::string& path,
   if (!store(status, "")) return status;  // an empty body makes a file as well
   file->commit();
   return status;
+}
+
+bool leadsToThisMachine(const std::string& url) {
+  const std::optional<Place> place = placeOf(encodedAddress(url));
+  return !place || reachOfThisMachine({*place, std::nullopt, ""}).has_value();
 }
 
 void HttpClient::downloadOk(const HttpRequest& request, const std::string& path) {

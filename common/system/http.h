@@ -38,6 +38,9 @@ struct HttpRequest {
   HttpHeaders headers{};
   std::optional<std::string> body{};                   // makes it a POST
   std::size_t largestAnswer = std::size_t{64} << 20U;  // a longer body is a failure
+  // The address, or its host at least, came from a web answer (a link, a picture's address): from
+  // its first step on it is held to the rule that redirects follow.
+  bool fromWebAnswer = false;
 };
 
 struct HttpResponse {
@@ -46,8 +49,11 @@ struct HttpResponse {
   std::string body;
 };
 
-// Speaks http and https only, follows redirects and checks certificates. A redirect to the machine
-// itself fails, unless it stays at the address and port where the request began. One client serves
+// Speaks http and https only, follows redirects and checks certificates. A redirect, or any step of
+// a request from a web answer, fails where it would lead to the machine itself, unless it stays
+// at the address and port where the request began or goes to a service of the deployment (by the
+// host and port that its address names). Through a proxy, the addresses that a step's host name
+// resolves to count, as the proxy itself is all that the client connects to. One client serves
 // one task on one thread, keeps its connections and cookies from one request to the next, and
 // leaves nothing behind. Once the process shuts down (system/shutdown.h), each transfer fails
 // within a fraction of a second. Not thread-safe; clients on different threads are independent of
@@ -82,5 +88,10 @@ class HttpClient {
   std::unique_ptr<void, void (*)(void*)> kept_;  // cookies and TLS sessions
   std::unique_ptr<void, void (*)(void*)> connections_;
 };
+
+// Whether another program that fetches this address, which a web answer gave, would reach the
+// machine itself by the rule above: its host resolves to one of the machine's own addresses, or
+// to none at all. The services of the deployment never count.
+bool leadsToThisMachine(const std::string& url);
 
 }  // namespace zek::sys

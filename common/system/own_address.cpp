@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netdb.h>
 #include <netinet/in.h>
 
 #include <algorithm>
@@ -33,6 +34,18 @@ IpAddress fromIpv6(const in6_addr& address) {
   return result;
 }
 
+// None for an address of another family.
+std::optional<IpAddress> fromSocketAddress(const sockaddr* address) {
+  if (address == nullptr) return std::nullopt;
+  if (address->sa_family == AF_INET) {
+    return mapped(reinterpret_cast<const sockaddr_in*>(address)->sin_addr);
+  }
+  if (address->sa_family == AF_INET6) {
+    return fromIpv6(reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+  }
+  return std::nullopt;
+}
+
 bool isIpv4(const IpAddress& address) {
   return std::equal(address.begin(), address.begin() + kIpv4Start, kUnspecifiedIpv4.begin());
 }
@@ -46,19 +59,27 @@ std::optional<IpAddress> ipAddress(std::string_view numeric) {
   return std::nullopt;
 }
 
+std::vector<IpAddress> resolvedAddresses(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* first = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &first) != 0) return {};
+  const std::unique_ptr<addrinfo, void (*)(addrinfo*)> held(first, freeaddrinfo);
+  std::vector<IpAddress> addresses;
+  for (const addrinfo* each = first; each != nullptr; each = each->ai_next) {
+    if (const auto address = fromSocketAddress(each->ai_addr)) addresses.push_back(*address);
+  }
+  return addresses;
+}
+
 std::vector<IpAddress> interfaceAddresses() {
   ifaddrs* first = nullptr;
   if (getifaddrs(&first) != 0) throw OsError(errno);
   const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> held(first, freeifaddrs);
   std::vector<IpAddress> addresses;
   for (const ifaddrs* each = first; each != nullptr; each = each->ifa_next) {
-    if (each->ifa_addr == nullptr) continue;
-    if (each->ifa_addr->sa_family == AF_INET) {
-      addresses.push_back(mapped(reinterpret_cast<const sockaddr_in*>(each->ifa_addr)->sin_addr));
-    } else if (each->ifa_addr->sa_family == AF_INET6) {
-      addresses.push_back(
-          fromIpv6(reinterpret_cast<const sockaddr_in6*>(each->ifa_addr)->sin6_addr));
-    }
+    if (const auto address = fromSocketAddress(each->ifa_addr)) addresses.push_back(*address);
   }
   return addresses;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,10 @@ using IpAddress = std::array<std::uint8_t, 16>;
 // A numeric address, as libcurl or getifaddrs gives it; a zone after "%" is left out. None for
 // anything else, a name included.
 std::optional<IpAddress> ipAddress(std::string_view numeric);
+
+// The addresses that a host name leads to now, as a connection would find them; a numeric address
+// (an IPv6 one without brackets) gives itself. None for a name that the resolver cannot find.
+std::vector<IpAddress> resolvedAddresses(const std::string& host);
 
 // The addresses of the machine's own interfaces, as they are now. An OsError if they cannot be
 // read, so that nothing is taken for another machine's for want of them.

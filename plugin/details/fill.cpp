@@ -117,7 +117,7 @@ void ZIDurirMoiveInfo::setDatabaseId(const std::string& id) {
 void ZIDurirMoiveInfo::showPoster(MovieDatabase& database, PictureBudget& pictures) {
   const auto showDownloaded = [&] {
     const std::string file = pictureFile("cover.jpg");
-    database.download(title().cover, file);
+    database.downloadLinked(title().cover, file);
     pictures.pay(file);
     resize(file, kPosterSize);
     mCover->setPicture(loadDownloaded(file));

@@ -1,6 +1,7 @@
 #include "plugin/details/movie_database.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "plugin/files.h"
 #include "python/interpreter.h"
@@ -57,11 +58,16 @@ FieldTexts MovieDatabase::personImages(const std::string& id) {
 
 void MovieDatabase::downloadPicture(const char* size, const std::string& path,
                                     const std::string& file) {
-  download(sys::deployment().imageUrl + "/t/p/" + size + path, file);
+  download(request(sys::deployment().imageUrl + "/t/p/" + size + path), file);
 }
 
-void MovieDatabase::download(const std::string& url, const std::string& file) {
+void MovieDatabase::downloadLinked(const std::string& url, const std::string& file) {
   sys::HttpRequest question = request(url);
+  question.fromWebAnswer = true;
+  download(std::move(question), file);
+}
+
+void MovieDatabase::download(sys::HttpRequest question, const std::string& file) {
   question.largestAnswer = kLargestPicture;
   py::unlocked([&] { http_.downloadOk(question, file); });
 }

@@ -27,7 +27,8 @@ class MovieDatabase {
 
   // `size` is one of the image service's, such as "w185"; `path` is what the database gave.
   void downloadPicture(const char* size, const std::string& path, const std::string& file);
-  void download(const std::string& url, const std::string& file);
+  // A picture whose whole address a web answer gave.
+  void downloadLinked(const std::string& url, const std::string& file);
 
  private:
   static constexpr std::chrono::seconds kRequestTime{10};
@@ -39,6 +40,7 @@ class MovieDatabase {
   std::string answer(const std::string& resource, const std::string& moreQuery,
                      std::size_t largest);
   sys::HttpRequest request(const std::string& url) const;
+  void download(sys::HttpRequest question, const std::string& file);
 
   sys::HttpClient http_;
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + kTaskTime;

@@ -2,7 +2,9 @@
 #include "host/player_screen.h"
 #include "plugin/details/details.h"
 #include "python/error.h"
+#include "python/interpreter.h"
 #include "system/errors.h"
+#include "system/http.h"
 
 namespace zek::movies {
 
@@ -20,9 +22,26 @@ void ZIDurirMoiveInfo::ZizaTrailer() {
   if (!isClosed()) lookUpTrailer(*cacheDialog, title().id);
 }
 
+namespace {
+
+// The player fetches the address as the web gave it, so it may not lead to the receiver itself.
+bool leadsToReceiver(const py::Object& url) {
+  if (!url.isText()) return false;
+  const std::string text = url.str();
+  if (!text.starts_with("http") || !py::unlocked([&] { return sys::leadsToThisMachine(text); })) {
+    return false;
+  }
+  py::print("ZIZaZEK - a trailer whose address leads to the receiver itself is not played: " +
+            text);
+  return true;
+}
+
+}  // namespace
+
 void ZIDurirMoiveInfo::lookUpTrailer(const host::MessageDialog& notice, const std::string& id) {
-  const auto url = sys::resultOr<py::Object>(
+  auto url = sys::resultOr<py::Object>(
       "", [&] { return id.empty() ? "" : py::global("TRAILER").call("_get_ziza_trailer", id); });
+  if (leadsToReceiver(url)) url = "";
   // The waiting notice has no end of its own, so it is stopped even if the screen has closed.
   host::postToLoop([self = *this, notice, url]() mutable {
     if (!self.isClosed()) self.trailer_url = url;

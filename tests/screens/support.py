@@ -172,6 +172,17 @@ def redirect(location):
 
 
 @functools.cache
+def web_interface(web):
+    """An address of the receiver's own web interface, which switches the box off on a mere request.
+    It is no service of the deployment."""
+    return f"http://127.0.0.1:{web.listen()}/api/powerstate?newstate=1"
+
+
+def switched_off(web):
+    return any("/api/powerstate" in each.target for each in web.requests)
+
+
+@functools.cache
 def tls_context(trusted):
     """The server's side of TLS, with a certificate of its own that the receiver trusts or not."""
     with tempfile.TemporaryDirectory() as folder:

@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 from support import (BLUE, FAVOURITES, HDD, MOVIES, PEAK_FROM_HERE, PEAKS_TELL, USB, WHITE, Movies, cut_off, fill_disk,
-                     jpeg_size, module, name_of, place_of, png, silent, uninstall, write)
+                     jpeg_size, module, name_of, place_of, png, silent, switched_off, uninstall, web_interface, write)
 
 from simulator.web import Reply
 from simulator.web.catalogue import TITLES
@@ -144,6 +144,15 @@ def test_outside_values_cannot_redirect_a_request(movies):
     assert picture(screen, "mCover") == "nocover.jpg"
     first, second, *_rest = fill_requests(movies)
     assert first.target.replace("%2E", ".") == f"/3/movie/tt%2F..%2Fx%3Fy/videos?{KEY}" and second.query["query"] == "a&b=c#"
+
+
+def test_neither_poster_nor_trailer_leads_to_the_receiver_itself(movies, console):
+    power_off = web_interface(movies.web)
+    screen = open_with(movies, FERRY, poster=power_off, trailer=power_off)
+    assert picture(screen, "mCover") == "nocover.jpg"
+    assert movies.do("ok") is screen and movies.message == ("No trailer found. ", "Night Ferry (2011)")
+    assert not switched_off(movies.web)
+    assert f"ZIZaZEK - a trailer whose address leads to the receiver itself is not played: {power_off}\n" in console.text
 
 
 def test_resizing_reads_png_and_leaves_damage_alone(movies, console):

@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 from support import (HDD, MOVIES, USB, Movies, changed, cut_off, endless, gzip_bomb, huge_length, module, png, redirect, stalled,
-                     write)
+                     switched_off, web_interface, write)
 
 from simulator.web import Reply
 
@@ -260,6 +260,12 @@ def test_pictures_are_downloaded_once(movies, console):
     movies.plugin.skini_slike(entries)
     assert sorted(console.text.splitlines()[1:]) == sorted(path for path, _url in entries)
     assert {path.name: path.read_text() for path in HDD.iterdir()} == {"cached": ""} | {str(n): "new" for n in range(12)}
+
+
+def test_a_picture_address_never_leads_to_the_receiver_itself(movies):
+    with pytest.raises(RuntimeError, match="^an address from a web answer that leads to the receiver itself is not fetched"):
+        movies.plugin.skini_slike([(f"{HDD}/a", web_interface(movies.web))])
+    assert os.listdir(HDD) == [] and not switched_off(movies.web)
 
 
 @pytest.mark.parametrize("answer, disk, error", [

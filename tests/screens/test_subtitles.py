@@ -1,10 +1,12 @@
 import builtins
 import os
+import re
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 import pytest
-from support import HDD, USB, cut_off, endless, fill_disk, gzip_bomb, huge_length, module, over_tls, redirect, stalled, write
+from support import (HDD, USB, cut_off, endless, fill_disk, gzip_bomb, huge_length, module, over_tls, redirect, stalled, switched_off,
+                     web_interface, write)
 
 from simulator.web import Reply
 
@@ -60,6 +62,21 @@ def test_downloads_follow_redirects_over_tls_from_several_threads(receiver, serv
     with ThreadPoolExecutor(4) as pool:
         results = list(pool.map(lambda n: download(service, f"{HDD}/", link=link, movie=n, language_name="Croatian"), range(8)))
     assert results == [(True, "Croatian", f"{HDD}/{n}.srt") for n in range(8)]
+
+
+def test_a_link_never_leads_to_the_receiver_itself(receiver, service, console, monkeypatch):
+    """Nor does a redirect through a proxy, which is all that the client connects to."""
+    power_off = web_interface(receiver.web)
+    assert download(service, link=power_off) == FAILURE
+    monkeypatch.setenv("http_proxy", f"http://127.0.0.1:{receiver.web.listen()}")
+    receiver.web.answers[re.escape(LINK)] = redirect(power_off)
+    assert download(service, link=LINK) == FAILURE
+    assert [each.target for each in receiver.web.requests] == [LINK]  # through the proxy
+    assert not switched_off(receiver.web)
+    port = power_off.split(":")[2].split("/")[0]
+    assert [line.split("Request exception occurred - ")[1] for line in console.text.splitlines()] == [
+        f"an address from a web answer that leads to the receiver itself is not fetched: 127.0.0.1 port {port} for {power_off}",
+        f"302: a redirection to the receiver itself is not followed: 127.0.0.1 port {port}, through a proxy for {LINK}"]
 
 
 @pytest.mark.parametrize("entry", [{}, {"link": ""}, {"link": "ftp://127.0.0.1/a"}, {"link": "file:///etc/passwd"}])

@@ -2,7 +2,6 @@
 make them hold no more memory than their caps allow, and never keep the receiver from shutting down."""
 
 import os
-import socket
 import subprocess
 import threading
 import time
@@ -70,33 +69,35 @@ def subtitle(service, link, name):
     return service.download_subtitles([{"link": link, "movie": name}], 0, None, str(HDD), None, None)
 
 
-def slow_tls_server(handshake, answer):
-    """Takes `handshake` seconds to make its TLS connection, and `answer` more to answer."""
-    listener = socket.create_server(("127.0.0.1", 0))
-
-    def serve():
-        connection, _address = listener.accept()
-        with listener, connection:
+def slow_tls_service(web, handshake, answer):
+    """The address of a subtitle that the search service, through TLS, takes `handshake` seconds to
+    make its connection for, and `answer` more to send."""
+    class Slow:
+        @staticmethod
+        def wrap_socket(connection, **options):
             time.sleep(handshake)
-            with tls_context(True).wrap_socket(connection, server_side=True) as secure:
-                secure.recv(65536)
-                time.sleep(answer)
-                secure.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlight")
+            return tls_context(True).wrap_socket(connection, **options)
 
-    threading.Thread(target=serve, daemon=True).start()
-    return f"https://127.0.0.1:{listener.getsockname()[1]}/"
+    def send(connection):
+        time.sleep(answer)
+        connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nlight")
+
+    web.tls = Slow()
+    web.answers["/slow"] = send
+    return SEARCH.replace("http://", "https://", 1) + "slow"
 
 
 def test_a_slow_server_gets_its_limits_and_no_more(receiver):
     service, plugin = module("subtitles.seeker.service"), module(f"{MOVIES}.plugin")
     receiver.web.answers.update({"/drip": dripping, "/drip-headers": dripping_headers})
-    tls_root(receiver.web, True)  # so that the receiver trusts the slow server's certificate
+    tls_root(receiver.web, True)  # so that the receiver trusts the slow service's certificate
+    slow = slow_tls_service(receiver.web, 15, 15)
     cases = {  # the call, what it gives, and the time by which it must give it
         "subtitle, dripping body": (lambda: subtitle(service, SEARCH + "drip", "a"), FAILURE, 60),
         "subtitle, dripping headers": (lambda: subtitle(service, SEARCH + "drip-headers", "b"), FAILURE, 20),
         "picture, dripping body": (lambda: plugin.fetch_url((f"{HDD}/c", IMAGES + "/drip")), RuntimeError, 60),
         "subtitle, 15 s to connect and 15 s to answer":
-            (lambda: subtitle(service, slow_tls_server(15, 15), "d"), (True, "", f"{HDD}/d.srt"), 30),
+            (lambda: subtitle(service, slow, "d"), (True, "", f"{HDD}/d.srt"), 30),
     }
     outcomes = {}
 

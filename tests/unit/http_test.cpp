@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "system/deployment.h"
 #include "system/file.h"
 #include "system/http.h"
 #include "system/own_address.h"
@@ -116,6 +119,95 @@ TEST(HttpClient, GivesTheContentTypeOfTheLastAnswerWithOrWithoutABody) {
     EXPECT_EQ(response.contentType, type) << path;
     EXPECT_EQ(response.body, body) << path;
   }
+}
+
+// Sets an environment variable for the scope, and puts back what was there.
+class Setting {
+ public:
+  Setting(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+  ~Setting() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// An address from a web answer is held to the rule of redirects from its first step on, and a
+// service of the deployment may lie on the machine itself. Through a proxy, which is all that the
+// client connects to, the name of each step decides. `other` stands for the receiver's web
+// interface.
+TEST_F(Redirect, AnAddressFromTheWebLeadsToTheMachineOnlyForAServiceOfTheDeployment) {
+  const LocalServer service(true);
+  const LocalServer other(true);
+  const LocalServer proxy(true);
+  std::optional<Setting> deployed;
+  deployed.emplace("ZEK_IMAGE_URL", service.url(""));
+  loadDeployment();
+  const std::string here = std::to_string(service.port());
+  const std::string there = std::to_string(other.port());
+  const std::string fetched =
+      "an address from a web answer that leads to the receiver itself is not fetched: ";
+  const std::string followed = "302: a redirection to the receiver itself is not followed: ";
+  const std::string otherOwn = "127.0.0.1 port " + there;
+  struct Case {
+    std::string url;
+    bool fromWeb;
+    bool viaProxy;
+    std::string refusal;  // the start of its text; none where the request goes through
+  };
+  const std::vector<Case> cases{
+      {other.url("/b/c"), false, false, ""},
+      {other.url("/b/c"), true, false, fetched + otherOwn},
+      {"http://localhost:" + there + "/b/c", true, false, fetched + otherOwn},
+      {"http://[::ffff:127.0.0.1]:" + there + "/b/c", true, false, fetched},
+      {"http://localhost:" + here + "/b/c", true, false, fetched},  // not as the service is named
+      {service.url("/b/c"), true, false, ""},
+      {service.url("/to//b/c"), true, false, ""},
+      {service.url("/to/" + other.url("/b/c")), true, false, followed + otherOwn},
+      {other.url("/to/" + service.url("/b/c")), false, false, ""},
+      {"http://192.0.2.1/b/c", true, true, ""},
+      {"http://192.0.2.1/to//b/c", false, true, ""},
+      {"http://192.0.2.1/to/" + other.url("/b/c"), false, true,
+       followed + otherOwn + ", through a proxy"},
+      {other.url("/b/c"), true, true, fetched + otherOwn + ", through a proxy"},
+      {"http://name.invalid/b/c", true, true,
+       fetched + "name.invalid port 80, whose name has no address here"},
+      {service.url("/b/c"), true, true, ""},
+  };
+  for (const auto& [url, fromWeb, viaProxy, refusal] : cases) {
+    SCOPED_TRACE(url + (fromWeb ? " from the web" : "") + (viaProxy ? " through a proxy" : ""));
+    std::optional<Setting> proxied;
+    if (viaProxy) proxied.emplace("http_proxy", proxy.url(""));
+    write("file", "old");
+    const int before = other.requests();
+    std::string failure;
+    try {
+      HttpClient().downloadOk({.url = url, .limit = kPatient, .fromWebAnswer = fromWeb}, "file");
+    } catch (const HttpError& error) {
+      failure = error.what();
+    }
+    if (refusal.empty()) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(readFile("file"), "/b/c;");
+    } else {
+      EXPECT_TRUE(failure.starts_with(refusal)) << failure;
+      EXPECT_EQ(readFile("file"), "old");
+      EXPECT_EQ(other.requests(), before);
+    }
+  }
+  deployed.reset();
+  loadDeployment();
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

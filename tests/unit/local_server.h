@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -20,7 +21,8 @@ namespace zek {
 
 // Never answers, or answers each request with its own path and the cookie that came with it, and
 // gives the client the cookie of the path's first folder. A path "/to/<address>" is redirected
-// there instead, without a cookie, and "/empty" has a typed answer without a body.
+// there instead, without a cookie, and "/empty" has a typed answer without a body. Asked as a
+// proxy, it answers in place of the server that the request names.
 class LocalServer {
  public:
   explicit LocalServer(bool answers) : answers_(answers) {
@@ -95,7 +97,8 @@ class LocalServer {
       request.append(buffer.data(), got);
     }
     const bool asked = request.find("\r\n\r\n") != std::string::npos;
-    const std::string path = field(request, " ", " ");
+    std::string path = field(request, " ", " ");
+    if (path.starts_with("http://")) path.erase(0, path.find('/', std::strlen("http://")));
     std::string reply;
     if (path.starts_with("/to/")) {
       reply = "HTTP/1.1 302 Found\r\nLocation: " + path.substr(4) +
