@@ -82,6 +82,11 @@ def place_of(widget):
     return widget.instance.position().values + widget.instance.size().values
 
 
+# A sanitized build checks the type of an error with descriptors of its own, the first time that it
+# meets it at a place. So a test meets the same failure first with descriptors to spare.
+SANITIZED = os.environ.get("ZEK_BUILD") == "sanitize"
+
+
 @contextlib.contextmanager
 def descriptors_used_up():
     """As when other plug-ins hold every descriptor that the process may have: each new one fails

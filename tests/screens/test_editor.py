@@ -2,7 +2,7 @@ import os
 import sys
 
 import pytest
-from support import HDD, PEAKS_TELL, USB, descriptors_used_up, fill_disk, measured_in_child, write
+from support import HDD, PEAKS_TELL, SANITIZED, USB, changed, descriptors_used_up, fill_disk, measured_in_child, write
 
 CROATIAN = "Čuvar svjetionika živi sam na hridi, a školjke i ribe šalje brodom u grad.\nĐaci će doći ljeti.\n" * 5
 
@@ -238,15 +238,23 @@ def test_a_backup_never_writes_through_a_link_that_it_cannot_replace(files, cons
 
 
 def test_a_save_without_descriptors_is_told_and_its_backup_logged(files, console):
-    path = write(HDD / "a.txt", "one\ntwo\n")
+    folder = HDD / "folder"
+    path = write(folder / "a.txt", "one\ntwo\n")
+    folder.chmod(0o555)  # the backup is then copied by the tool
     files.settings.makeBackupFileOnEdit.value = True
+    if SANITIZED:
+        with changed("/usr/bin/cp", None):
+            open_editor(files, path)
+            files.press("red")
+            save(files)
+        path.write_text("one\ntwo\n")
     editor = open_editor(files, path)
     files.press("red")
     with descriptors_used_up():
         save(files)
     assert files.message == ("Error", f"[Errno 24] Too many open files: '{path}'")
-    assert f"--backUp: [Errno 24] Too many open files: '{path}.bak'" in console.text
-    assert (files.receiver.screen, path.read_text(), os.listdir(HDD)) == (editor, "one\ntwo\n", ["a.txt"])
+    assert "--backUp: [Errno 24] Too many open files\n" in console.text
+    assert (files.receiver.screen, path.read_text(), os.listdir(folder)) == (editor, "one\ntwo\n", ["a.txt"])
 
 
 def test_a_failed_edit_is_reported(files, console):

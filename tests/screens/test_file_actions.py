@@ -4,8 +4,8 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, INI, MANAGER, USB, FileManager, changed, descriptors_used_up, fill_disk, module,
-                     name_of, png, uninstall, write)
+from support import (HDD, HOSTILE_NAMES, INI, MANAGER, SANITIZED, USB, FileManager, changed, descriptors_used_up, fill_disk,
+                     module, name_of, png, uninstall, write)
 
 from simulator import samples
 
@@ -211,10 +211,16 @@ def test_permissions_ignore_what_the_command_prints(files):
     assert files.message is None
 
 
-@pytest.mark.parametrize("keys", [["set_permission", "755"], ["calculate_folder_size"]], ids=["shell", "program"])
-def test_a_command_that_cannot_start_tells_why(files, keys):
+@pytest.mark.parametrize("keys, program", [(["set_permission", "755"], "/usr/bin/sh"), (["calculate_folder_size"], "/usr/bin/du")],
+                         ids=["shell", "program"])
+def test_a_command_that_cannot_start_tells_why(files, keys, program):
     write(HDD / "a").chmod(0o600)
     files.open("a")
+    if SANITIZED:
+        with changed(program, None):
+            files.choose(*keys)
+            files.receiver.settle()
+        files.press("ok")
     with descriptors_used_up():
         files.choose(*keys)
         files.receiver.settle()

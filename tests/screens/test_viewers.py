@@ -4,7 +4,7 @@ import subprocess
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, USB, changed, descriptors_used_up, fill_disk, measured_in_child,
+from support import (HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, SANITIZED, USB, changed, descriptors_used_up, fill_disk, measured_in_child,
                      place_of, png, write)
 
 from simulator import samples
@@ -252,10 +252,23 @@ def test_a_report_replaces_a_link_planted_at_its_name(files, target):
 
 def test_a_tool_that_cannot_start_is_told(files):
     samples.write_tone(USB / "clip.wav")
+    if SANITIZED:
+        with changed("/usr/bin/sh", None):
+            os.chmod(USB, 0o555)
+            open_report(files, USB / "clip.wav")
+            files.receiver.settle()
+            files.press("blue")
+            files.receiver.settle()
+            os.chmod(USB, 0o755)
     with descriptors_used_up():
         report = open_report(files, USB / "clip.wav")
         files.receiver.settle()
+        files.press("blue")
+        files.receiver.settle()
+    box = files.receiver.screen
     assert report["details"].getText() == "[Errno 24] Too many open files"
+    assert (box.type, box.text) == (
+        box.TYPE_ERROR, f"The report could not be saved.\n[Errno 24] Too many open files: '{USB}/clip.wav.MEDIAINFO.txt'")
 
 
 @pytest.mark.parametrize("tool, shown", [
