@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -40,12 +41,27 @@ int renameExclusively(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Whether the second name, which the folder of the first takes, is only another spelling of the
+// first: the same but for case, and spelled so nowhere in the folder's listing.
+bool isOtherSpelling(const std::string& first, const std::string& second) {
+  const std::string folder = folderOf(first);
+  const std::string name = baseName(second);
+  if (folderOf(second) != folder || !equalButForCase(baseName(first), name)) return false;
+  return resultOr(false, [&] {
+    const std::vector<std::string> names = listFolder(folder);
+    return std::ranges::find(names, name) == names.end();
+  });
+}
+
 // Where the disk ignores case, both spellings lead to the one item. Only then may a rename step
 // aside: between its two steps the item has a hidden name, which a power cut would leave it under.
+// A file system in user space may give each spelling an inode number of its own (exFAT through
+// FUSE does); there the folder's listing tells.
 bool areOneItem(const std::string& first, const std::string& second) {
   const auto a = statusOf(first, Links::keep);
   const auto b = statusOf(second, Links::keep);
-  return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+  if (!a || !b || a->st_dev != b->st_dev) return false;
+  return a->st_ino == b->st_ino || isOtherSpelling(first, second);
 }
 
 // The new name is taken by the very item that is being renamed. Stepping aside frees it; if it is

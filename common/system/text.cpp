@@ -1,5 +1,8 @@
 #include "system/text.h"
 
+#include <clocale>
+#include <cwctype>
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +48,16 @@ bool isWhiteSpace(char32_t code) {
   constexpr std::u32string_view kSingles = U"\x85\xA0\u1680\u2028\u2029\u202F\u205F\u3000";
   return (code >= 0x09 && code <= 0x0D) || (code >= 0x1C && code <= 0x20) ||
          (code >= 0x2000 && code <= 0x200A) || kSingles.find(code) != std::u32string_view::npos;
+}
+
+// The letter in lower case by the locale that knows every letter; an image without that locale
+// has the ASCII letters alone.
+char32_t foldedCase(char32_t code) {
+  static const locale_t kUnicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (kUnicode != locale_t{}) {
+    return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), kUnicode));
+  }
+  return code >= U'A' && code <= U'Z' ? static_cast<char32_t>(code - U'A' + U'a') : code;
 }
 
 std::string hexByte(unsigned char byte) {
@@ -119,6 +132,20 @@ std::string lowerCase(std::string_view text) {
     if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
   }
   return result;
+}
+
+bool equalButForCase(std::string_view first, std::string_view second) {
+  // Stray bytes lie above every code point, so that none can match a letter.
+  constexpr char32_t kStrayBase = 0x110000;
+  const auto folded = [](std::string_view text) {
+    std::u32string codes;
+    forEachCharacter(text, [&](std::string_view bytes, std::optional<char32_t> code) {
+      const auto stray = static_cast<unsigned char>(bytes.front());
+      codes.push_back(code ? foldedCase(*code) : static_cast<char32_t>(kStrayBase + stray));
+    });
+    return codes;
+  };
+  return folded(first) == folded(second);
 }
 
 bool contains(std::string_view text, std::string_view part) {

@@ -30,6 +30,10 @@ std::string trimmed(std::string_view text);
 // Folds the ASCII letters, which is all that extensions, keys and schemes consist of.
 std::string lowerCase(std::string_view text);
 
+// Whether the two are one text but for the case of their letters, by Unicode's simple folding
+// where the system has it, else by ASCII's. A byte that is not UTF-8 matches only itself.
+bool equalButForCase(std::string_view first, std::string_view second);
+
 bool contains(std::string_view text, std::string_view part);
 
 // What precedes the first `mark`; the whole text when there is none.

@@ -36,6 +36,20 @@ TEST(Text, TrimsUnicodeWhiteSpaceButNoPartOfALetter) {
   EXPECT_EQ(trimmed(" \t\n"), "");
 }
 
+TEST(Text, ComparesButForCaseLetterByLetter) {
+  for (const auto& [first, second, alike] :
+       std::to_array<std::tuple<const char*, const char*, bool>>({
+           {"film.mkv", "Film.MKV", true},
+           {"čaj", "ČAJ", true},
+           {"film", "films", false},
+           {"a\xE9", "A\xE9", true},
+           {"a\xE9", "a\xC9", false},  // stray bytes match only themselves
+           {"\xC3", "\xC3\x83", false},
+       })) {
+    EXPECT_EQ(equalButForCase(first, second), alike) << first << " " << second;
+  }
+}
+
 TEST(Errors, ReadAsPythonsDo) {
   EXPECT_STREQ(OsError(EBUSY, {"a", "it's\n\xE9"}).what(),
                R"([Errno 16] Device or resource busy: 'a' -> "it's\n\udce9")");
