@@ -178,15 +178,16 @@ class Picture:
 
     @classmethod
     def load(cls, path, kind=None, size=None):
-        """The picture in the file, if it is one (and, given a kind, of that kind). The host's loaders
-        open the file on the event loop."""
+        """The picture in the file, if it is one that decodes (and, given a kind, of that kind). The
+        host's loaders open the file on the event loop."""
         mainloop.require_no_fifo(path, "the picture loader")
         if os.path.isfile(path) and os.access(path, os.R_OK):
             with open(path, "rb") as file:
                 content = file.read()
             found = cls.kind_of(content)
-            if found is not None and kind in (None, found):
-                return cls(path, found, content, size)
+            picture = cls(path, found, content, size)
+            if found is not None and kind in (None, found) and picture.decodes():
+                return picture
         return None
 
 

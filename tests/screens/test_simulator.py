@@ -429,12 +429,13 @@ def test_load_pixmap_goes_by_the_name(start, image, loads):
     poster = (samples.PICTURES / "lighthouse-poster.jpg").read_bytes()
     for name in NAMES:
         content = poster if name.lower().endswith(("jpg", "jpeg")) else png(2, 2)
-        content = b"<svg/>" if name.endswith("svg") else b"GIF89a" if name.endswith("gif") else content
-        content = b"RIFF0000WEBPVP8 " if name.endswith("webp") else content
+        content = b"<svg/>" if name.endswith("svg") else gif(2, 2) if name.endswith("gif") else content
+        content = webp(2, 2) if name.endswith("webp") else content
         path = write(HDD / name, content)
         if name in loads:
             assert load_pixmap(str(path), cached=True).content == content
-            assert load_pixmap(str(write(HDD / "x" / name, b"not a picture"))) is None
+            spoiled = [b"not a picture"] + [content[:33]] * (not name.endswith("svg"))  # unknown, or cut short
+            assert [load_pixmap(str(write(HDD / "x" / name, each))) for each in spoiled] == [None] * len(spoiled)
         else:
             with pytest.raises(Exception, match="^Neither .png nor .jpg nor .svg, please fix file extension$"):
                 load_pixmap(str(path))
