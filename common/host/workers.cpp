@@ -5,7 +5,9 @@
 #include <thread>
 #include <utility>
 
+#include "host/host.h"
 #include "host/timer.h"
+#include "python/error.h"
 #include "python/function.h"
 #include "python/interpreter.h"
 #include "python/module.h"
@@ -39,6 +41,20 @@ void runReporting(const Task& task) {
 
 void deliver();
 
+// Inside a handler: why the system had no thread for a worker, which is no fault of ours. It says
+// "can't start new thread", or there was no memory for the thread's objects; anything else passes.
+std::string refusalOfThread() {
+  const std::string shortOfMemory = tr("Not enough memory to start the task.") + "\n";
+  try {
+    throw;
+  } catch (const py::Error& error) {
+    if (!error.is("RuntimeError") && !error.is("MemoryError")) throw;
+    return shortOfMemory + error.what();
+  } catch (const std::bad_alloc& error) {
+    return shortOfMemory + error.what();
+  }
+}
+
 void deliverSoon(Mailbox& box) {
   if (!box.timer) box.timer.emplace(Timer::calling(py::makeCallback("deliver", deliver)));
   box.timer->startOnce(kPollInterval);
@@ -55,27 +71,28 @@ void deliver() {
 
 void prepareWorkers() { py::setGlobal(kMailboxGlobal, py::Boxed<Mailbox>::make()); }
 
-py::Object startWorker(Task body, const char* name) {
+WorkerStart startWorker(Task body, const char* name) {
   const auto boxed = mailbox();
   Mailbox& box = boxed.value();
-  const py::Object target = py::makeCallback("worker", [boxed, body = std::move(body)] {
-    runReporting(body);
-    boxed.value().mail.senderEnded();
-  });
-  py::Object thread = py::importFrom("threading", "Thread")(
-      "target"_a = target, "name"_a = name != nullptr ? py::Object(name) : py::Object(),
-      "daemon"_a = true);
   // Counted before it runs: started by another worker, it keeps the timer going even if that one
   // ends first, and the timer only the loop may start.
   box.mail.senderStarted();
+  py::Object thread;
   try {
+    const py::Object target = py::makeCallback("worker", [boxed, body = std::move(body)] {
+      runReporting(body);
+      boxed.value().mail.senderEnded();
+    });
+    thread = py::importFrom("threading", "Thread")(
+        "target"_a = target, "name"_a = name != nullptr ? py::Object(name) : py::Object(),
+        "daemon"_a = true);
     thread.call("start");
   } catch (...) {
     box.mail.senderEnded();
-    throw;
+    return {.thread = {}, .refusal = refusalOfThread()};
   }
   if (box.onLoop()) deliverSoon(box);
-  return thread;
+  return {.thread = thread, .refusal = std::nullopt};
 }
 
 void postToLoop(Task task) {

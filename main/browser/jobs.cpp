@@ -50,7 +50,10 @@ void ZEKmain::startJob() {
   }
   if (job == "delete" && !requireWritableSource()) return;
 
-  host::startWorker([self = *this]() mutable { self.newRefresh(kJobPollSeconds); }, "refresh");
+  // Without its refresh the panes would not show what the job did: then no job starts.
+  const host::WorkerStart refresh =
+      host::startWorker([self = *this]() mutable { self.newRefresh(kJobPollSeconds); }, "refresh");
+  if (refresh.refusal) return showError(*refresh.refusal);
   cacheDialogDownload->start(SOURCELIST->getCurrentDirectory(), TARGETLIST->getCurrentDirectory(),
                              ACTIVE_LIST->getFilename(),
                              SOURCELIST->canDescent() ? job + "_folder" : job, png1);

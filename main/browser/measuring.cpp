@@ -22,12 +22,15 @@ void ZEKmain::startMeasuring() {
   const OptionalText path = ACTIVE_LIST->selectedPath();
   if (!path) return;
   fajl_ili_folder = *path;
+  // What the worker finds reaches the screen from the loop, after this notice.
+  const host::WorkerStart worker =
+      host::startWorker([self = *this]() mutable { self.calculateSize(); });
+  if (worker.refusal) return showError(*worker.refusal);
   tell(
       tr("Calculating"),
       tr("Please wait") + "...\n" +
           tr("This may take some time if you running from the root folder or if it has a lot of smaller files."),
       host::icon::kAnimation);
-  host::startWorker([self = *this]() mutable { self.calculateSize(); });
 }
 
 void ZEKmain::calculateSize() {

@@ -128,12 +128,20 @@ class ZEKMediaInfo : public host::Screen {
   void pageDown() { details->pageDown(); }
 
  private:
+  // The run's report reaches the screen from the loop, after the waiting text. So does a refusal,
+  // as the first run starts while the screen opens.
   void startRun(const std::string& option, std::optional<std::string> reportPath) {
-    show(waitingText(), "", "", "");
-    outputfile = option;
-    t = host::startWorker(
+    const host::WorkerStart run = host::startWorker(
         [self = *this, media = *movie_path_filename, option,
          reportPath = std::move(reportPath)]() mutable { self.report(media, option, reportPath); });
+    if (run.refusal) {
+      return post([self = *this, refusal = *run.refusal]() mutable {
+        self.session->openErrorBox(refusal);
+      });
+    }
+    show(waitingText(), "", "", "");
+    outputfile = option;
+    t = run.thread;
   }
 
   // A worker's body: it is given what it needs, as the screen may close meanwhile. The report

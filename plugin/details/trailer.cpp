@@ -10,12 +10,16 @@ namespace zek::movies {
 
 void ZIDurirMoiveInfo::startTrailerLookup() {
   trailer_url = "";
+  // Taken here, on the event loop: the screen may have closed before the worker first runs. Its
+  // end reaches the notice from the loop, after the notice is shown.
+  const host::WorkerStart lookup =
+      host::startWorker([self = *this, notice = *cacheDialog, id = title().id]() mutable {
+        self.lookUpTrailer(notice, id);
+      });
+  if (lookup.refusal) return notify(5s, title().name, *lookup.refusal, host::icon::kError);
   cacheDialog->show(host::MessageDialog::kUntilStopped, tr("Searching trailer"),
                     tr("Please wait a few seconds..."), host::icon::kAnimation, false);
-  // Taken here, on the event loop: the screen may have closed before the worker first runs.
-  t = host::startWorker([self = *this, notice = *cacheDialog, id = title().id]() mutable {
-    self.lookUpTrailer(notice, id);
-  });
+  t = lookup.thread;
 }
 
 void ZIDurirMoiveInfo::ZizaTrailer() {

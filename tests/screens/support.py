@@ -11,6 +11,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 from pathlib import Path
@@ -85,6 +86,28 @@ def place_of(widget):
 # A sanitized build checks the type of an error with descriptors of its own, the first time that it
 # meets it at a place. So a test meets the same failure first with descriptors to spare.
 SANITIZED = os.environ.get("ZEK_BUILD") == "sanitize"
+
+
+# What an action tells when it has no thread for its worker.
+NO_THREAD = "Not enough memory to start the task.\ncan't start new thread"
+
+
+@contextlib.contextmanager
+def threads_used_up():
+    """As when memory is so short that no new thread's stack fits: the event loop starts no thread,
+    while the web services, on threads of their own, go on."""
+    start = threading._start_joinable_thread
+
+    def refuse(*arguments, **options):
+        if threading.current_thread() is threading.main_thread():
+            raise RuntimeError("can't start new thread")
+        return start(*arguments, **options)
+
+    threading._start_joinable_thread = refuse
+    try:
+        yield
+    finally:
+        threading._start_joinable_thread = start
 
 
 @contextlib.contextmanager

@@ -7,8 +7,9 @@ import zlib
 from pathlib import Path
 
 import pytest
-from support import (BLUE, FAVOURITES, HDD, MOVIES, PEAK_FROM_HERE, PEAKS_TELL, USB, WHITE, Movies, cut_off, fill_disk,
-                     jpeg_size, module, name_of, place_of, png, silent, switched_off, uninstall, web_interface, write)
+from support import (BLUE, FAVOURITES, HDD, MOVIES, NO_THREAD, PEAK_FROM_HERE, PEAKS_TELL, USB, WHITE, Movies, cut_off,
+                     fill_disk, jpeg_size, module, name_of, place_of, png, silent, switched_off, threads_used_up, uninstall,
+                     web_interface, write)
 
 from simulator.web import Reply
 from simulator.web.catalogue import TITLES
@@ -272,6 +273,14 @@ def test_a_trailer_that_cannot_be_played(movies, lookup, notice):
     screen = movies.open_title(FERRY)
     assert not screen.cacheDialog.Shown
     assert movies.do("ok") is screen and screen.cacheDialog.message == notice
+
+
+def test_without_a_thread_for_the_trailer_the_details_tell_so_and_fill_up(movies):
+    with threads_used_up():
+        screen = movies.open_title(FERRY)
+    assert screen.cacheDialog.Shown and screen.cacheDialog.message == (5000, "Night Ferry", NO_THREAD, "error")
+    assert picture(screen, "mCover") == "cover.jpg" and picture(screen, "mBackdrop") == "backdrop_slika.jpg"
+    assert movies.do("ok") is screen and movies.message == ("No trailer found. ", "Night Ferry (2011)")
 
 
 def test_without_a_title_id_no_trailer_is_looked_for(movies):

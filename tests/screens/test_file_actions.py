@@ -4,8 +4,8 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, INI, MANAGER, SANITIZED, USB, FileManager, changed, descriptors_used_up, fill_disk,
-                     module, name_of, png, uninstall, write)
+from support import (HDD, HOSTILE_NAMES, INI, MANAGER, NO_THREAD, SANITIZED, USB, FileManager, changed, descriptors_used_up,
+                     fill_disk, module, name_of, png, threads_used_up, uninstall, write)
 
 from simulator import samples
 
@@ -226,6 +226,21 @@ def test_a_command_that_cannot_start_tells_why(files, keys, program):
         files.receiver.settle()
     assert files.message == ("Error", "[Errno 24] Too many open files")
     assert (HDD / "a").stat().st_mode & 0o777 == 0o600
+
+
+@pytest.mark.parametrize("keys", [["calculate_folder_size"], ["copy", "ok"], ["move", "ok"], ["delete", "ok"]])
+def test_an_action_without_a_thread_for_its_worker_tells_so_and_changes_nothing(files, keys):
+    write(HDD / "a")
+    files.open("a")
+    with threads_used_up():
+        files.choose(keys[0])
+        files.press(*keys[1:])
+        files.receiver.settle()
+    assert files.message == ("Error", NO_THREAD)
+    assert not module(f"{MANAGER}.ticker").isWorking
+    files.press("ok")
+    files.receiver.settle()
+    assert (files.message, files.rows("left"), files.rows("right")) == (None, ["a"], [])
 
 
 REMOTES = "[mine]\nvendor = 100%\n\n[foreign]\npass = a%b\n\n"

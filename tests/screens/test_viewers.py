@@ -4,8 +4,8 @@ import subprocess
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, IMAGE, PEAKS_TELL, SANITIZED, USB, changed, descriptors_used_up, fill_disk, measured_in_child,
-                     place_of, png, write)
+from support import (HDD, HOSTILE_NAMES, IMAGE, NO_THREAD, PEAKS_TELL, SANITIZED, USB, changed, descriptors_used_up, fill_disk,
+                     measured_in_child, place_of, png, threads_used_up, write)
 
 from simulator import samples
 
@@ -201,6 +201,24 @@ def test_a_missing_picture_leaves_the_screen_empty(files):
 
 def open_report(files, path):
     return files.receiver.session.open(files.main.ZEKMediaInfo, str(path))
+
+
+def test_a_report_without_a_thread_for_its_run_tells_so_and_changes_nothing(files):
+    samples.write_tone(HDD / "a.wav")
+    with threads_used_up():
+        report = open_report(files, HDD / "a.wav")
+        waiting = report["details"].getText()
+        for key in ("ok", "green", "ok"):
+            files.receiver.settle()
+            if key == "ok":
+                box = files.receiver.screen
+                assert (box.type, box.text) == (box.TYPE_ERROR, NO_THREAD)
+            files.press(key)
+    assert files.receiver.screen is report and report["details"].getText() == waiting and not report["key_green"].getText()
+    assert os.listdir(HDD) == ["a.wav"]
+    files.press("blue")
+    files.receiver.settle()
+    assert report["key_blue"].getText() == "To .TXT" and sorted(os.listdir(HDD)) == ["a.wav", "a.wav.MEDIAINFO.txt"]
 
 
 def test_the_media_report_is_shown_and_saved_in_three_formats(files):
