@@ -11,7 +11,7 @@ from pathlib import Path
 
 from simulator import Receiver
 
-from .measure import seconds
+from .measure import seconds, shown
 
 DEBIAN_PYTHON = "/usr/bin/python3"
 ROUNDS, RUNS = 5, 5  # of the pictures: ours and Pillow's in turns
@@ -23,16 +23,6 @@ MODULES = {"Plugins.SystemPlugins.DevoZorozavIZI.main": 0.10, "Plugins.Extension
 def ask(python, script, function, *arguments):
     output = subprocess.check_output([python, "-m", f"bench.{script}", function, json.dumps(arguments)])
     return json.loads(output.splitlines()[-1])
-
-
-def shown(value, bound, within, sign=""):
-    """The value and its bound in two decimals, or in as many more as it takes for the two, as they
-    are read, to stand in the order that the verdict finds between them."""
-    for digits in range(2, 12):
-        value_text, bound_text = f"{value:{sign}.{digits}f}", f"{bound:.{digits}f}"
-        if within(float(value_text), float(bound_text)) == within(value, bound):
-            break
-    return value_text, bound_text
 
 
 def row(what, ours, reference, unit, most):

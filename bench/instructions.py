@@ -1,10 +1,11 @@
-"""The instructions that `resizePic` of an 8000×8000 grey PNG to 557×832 costs on 32-bit ARM.
+"""The instructions that `resizePic` costs on 32-bit ARM, against Pillow's for the same work.
 
-`make bench-arm` runs it, under Debian's Python, which has Pillow. The ARM interpreter runs under
-qemu's user mode with the counting plug-in of count_instructions.c, once with the call and once
-without, and the difference is the call's. A count does not depend on the machine's load: two runs
-of the same code give the same figures. The call's instructions are told by the library that they
-run in, and within our module by its functions.
+`make bench-arm` runs it, under Debian's Python, which has Pillow to make the pictures. The ARM
+interpreter runs under qemu's user mode, NEON on as a receiver has it, with the counting plug-in of
+count_instructions.c: once with the call and once without, and the difference is the call's. Pillow
+is the ARM root's own, under the same interpreter, and does what `make bench` times it for. A count
+does not depend on the machine's load: two runs of the same code give the same figures. Our
+instructions are told by the library that they run in, and within our module by its functions.
 """
 
 import bisect
@@ -15,38 +16,50 @@ import subprocess
 import sys
 from pathlib import Path
 
-SOURCE, POSTER = (8000, 8000), (557, 832)
+from .measure import shown
+
 BUILD = Path("build/arm")
 SHARED = BUILD / "simulator/var"  # /var/box in the box
 BOX_SHARED = Path("/var/box")
 PLUGIN = Path("build/bench/count_instructions.so")
 MODULE = "plugin.so"
 TOP = 8  # functions of the module shown
+# What is scaled, from what to what, and the most that ours may cost as a share of Pillow's.
+PICTURES = (("backdrop.jpg", (1280, 720), (1920, 1080), 0.36),
+            ("poster.jpg", (2000, 3000), (557, 832), 0.32),
+            ("big.png", (8000, 8000), (557, 832), 0.40))
 
 
-def guest(picture, width, height, call):
+def guest(who, picture, width, height, call):
     """In the box, under ARM: the same start in every run, and the call only where it is asked for."""
-    from Plugins.Extensions.ZIZaZEK import plugin
-
-    work = "/tmp/ours.png"
+    work = "/tmp/work" + Path(picture).suffix
     shutil.copyfile(picture, work)
-    (BOX_SHARED / f"maps-{call}.txt").write_text(Path("/proc/self/maps").read_text())
+    size = (int(width), int(height))
+    if who == "ours":
+        from Plugins.Extensions.ZIZaZEK import plugin
+
+        step = lambda: plugin.ZIDurirMoiveInfo.resizePic(None, work, *size)  # it uses no screen
+    else:
+        from PIL import Image
+
+        step = lambda: Image.open(work).resize(size, Image.LANCZOS).save(work, quality=75)
+    (BOX_SHARED / f"maps-{who}-{call}.txt").write_text(Path("/proc/self/maps").read_text())
     if call == "call":
-        plugin.ZIDurirMoiveInfo.resizePic(None, work, int(width), int(height))  # it uses no screen
+        step()
 
 
-def run(call):
-    counts = BOX_SHARED / f"counts-{call}.txt"
+def run(who, picture, size, call):
+    counts = BOX_SHARED / f"counts-{who}-{call}.txt"
     subprocess.run(
         ["simulator/box", "qemu-arm", "-E", "PYTHONHASHSEED=0",
          "-plugin", f"/opt/zek/{PLUGIN},out={counts}", "/opt/arm/usr/bin/python3.13",
-         "-m", "bench.instructions", "guest", str(BOX_SHARED / "big.png"), *map(str, POSTER), call],
+         "-m", "bench.instructions", "guest", who, str(BOX_SHARED / picture), *map(str, size), call],
         check=True, env={**os.environ, "ZEK_BUILD": "arm"}, stdout=subprocess.DEVNULL)
     blocks = collections.Counter()
     for line in (SHARED / counts.name).read_text().splitlines():
         address, count = line.split()
         blocks[int(address, 16)] += int(count)
-    return blocks, mappings(SHARED / f"maps-{call}.txt")
+    return blocks, mappings(SHARED / f"maps-{who}-{call}.txt")
 
 
 def mappings(path):
@@ -90,25 +103,49 @@ def attribute(blocks, maps, functions):
     return libraries, inside
 
 
+def counted(who, picture, size, functions):
+    """The call's instructions in all, by library, and by function of our module."""
+    libraries, inside = attribute(*run(who, picture, size, "call"), functions)
+    without, without_inside = attribute(*run(who, picture, size, "none"), functions)
+    libraries.subtract(without)
+    inside.subtract(without_inside)
+    return sum(libraries.values()), libraries, inside
+
+
 def main():
     PLUGIN.parent.mkdir(parents=True, exist_ok=True)
     subprocess.run(["gcc", "-O2", "-shared", "-fPIC", "-o", str(PLUGIN), "bench/count_instructions.c"], check=True)
     from PIL import Image
 
-    Image.linear_gradient("L").resize(SOURCE).save(SHARED / "big.png")
+    from .pillow import make
+
+    for name, source, _, _ in PICTURES:
+        if name.endswith(".png"):
+            Image.linear_gradient("L").resize(source).save(SHARED / name)
+        else:
+            make(SHARED / name, *source)
     functions = symbols(BUILD / "plugin" / MODULE)
-    run("none")  # so that the caches of compiled modules are alike for the two that count
-    (libraries, inside), (without, without_inside) = (attribute(*run(call), functions) for call in ("call", "none"))
-    total = sum(libraries.values()) - sum(without.values())
-    libraries.subtract(without)
-    inside.subtract(without_inside)
-    print("resizePic {}×{} grey PNG to {}×{} on ARM: {:,} instructions".format(*SOURCE, *POSTER, total))
-    print("| where | instructions | share |\n| --- | ---: | ---: |")
-    for name, count in libraries.most_common():
-        if abs(count) >= total / 1000:
-            print(f"| {name} | {count:,} | {count / total:.1%} |")
-    for name, count in inside.most_common(TOP):
-        print(f"| {MODULE}: {name} | {count:,} | {count / total:.1%} |")
+    for who in ("ours", "pillow"):  # so that the caches of compiled modules are alike for all that count
+        run(who, PICTURES[0][0], PICTURES[0][2], "call")
+    table, details = [], []
+    for name, source, target, most in PICTURES:
+        ours, libraries, inside = counted("ours", name, target, functions)
+        pillow, pillow_libraries, _ = counted("pillow", name, target, functions)
+        what = "{}×{} {} to {}×{}".format(*source, name.partition(".")[2].upper(), *target)
+        ratio, most_text = shown(ours / pillow, most, lambda value, bound: value <= bound, digits=3)
+        verdict = "met" if ours / pillow <= most else "MISSED"
+        table.append(f"| {what} | {ours:,} | {pillow:,} | {ratio} | ≤ {most_text} | {verdict} |")
+        details.append(f"\n{what}, ours: {ours:,} instructions\n| where | instructions | share |\n| --- | ---: | ---: |")
+        details.extend(f"| {library} | {count:,} | {count / ours:.1%} |"
+                       for library, count in libraries.most_common() if abs(count) >= ours / 1000)
+        details.extend(f"| {MODULE}: {function} | {count:,} | {count / ours:.1%} |"
+                       for function, count in inside.most_common(TOP))
+        details.append(f"\n{what}, Pillow: {pillow:,} instructions\n| where | instructions | share |\n| --- | ---: | ---: |")
+        details.extend(f"| {library} | {count:,} | {count / pillow:.1%} |"
+                       for library, count in pillow_libraries.most_common() if abs(count) >= pillow / 100)
+    print("`resizePic` on ARM / Pillow, in instructions")
+    print("| picture | ours | Pillow | ratio | target | |\n| --- | ---: | ---: | ---: | --- | --- |")
+    print("\n".join(table + details))
 
 
 if __name__ == "__main__":

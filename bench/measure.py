@@ -26,3 +26,13 @@ def rise(step):
     before = kibibytes("status", "VmHWM")
     step()
     return kibibytes("status", "VmHWM") - before
+
+
+def shown(value, bound, within, sign="", digits=2):
+    """The value and its bound in so many decimals, or in as many more as it takes for the two, as
+    they are read, to stand in the order that the verdict finds between them."""
+    for digits in range(digits, 12):
+        value_text, bound_text = f"{value:{sign}.{digits}f}", f"{bound:.{digits}f}"
+        if within(float(value_text), float(bound_text)) == within(value, bound):
+            break
+    return value_text, bound_text

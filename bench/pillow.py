@@ -53,4 +53,5 @@ def peak(source, *size):
     return rise(lambda: Image.open(WORK_PNG).resize(size, Image.LANCZOS).save(WORK_PNG, quality=75))
 
 
-print(json.dumps({"make": make, "make_flat": make_flat, "timed": timed, "compare": compare, "peak": peak}[sys.argv[1]](*json.loads(sys.argv[2]))))
+if __name__ == "__main__":
+    print(json.dumps({"make": make, "make_flat": make_flat, "timed": timed, "compare": compare, "peak": peak}[sys.argv[1]](*json.loads(sys.argv[2]))))
