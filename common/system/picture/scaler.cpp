@@ -117,15 +117,35 @@ void addRowTo(Sum* sums, const std::uint8_t* row, const std::vector<int>& begins
 
 }  // namespace
 
+// Box b begins at sample b × from / count, rounded down: its whole part and its remainder grow by
+// those of from / count from one box to the next, which spares a division in 64 bits for each
+// box, several instructions each on 32-bit ARM.
 Scaler::Boxes::Boxes(int side, int to) : from(side), count(side) {
   if (from == 1) count = 2;
   if (from > std::int64_t{kMostShrink} * to) {
     count = static_cast<int>(from / (std::int64_t{2} * from / (std::int64_t{3} * to)));
   }
+  begins.resize(count);
+  ends.resize(count);
+  if (from == 1) {
+    std::ranges::fill(ends, 1);
+    widest = 1;
+    return;
+  }
+  const int step = from / count;
+  const int remainderStep = from % count;
+  int begin = 0;
+  int remainder = 0;
   for (int box = 0; box < count; ++box) {
-    begins.push_back(from == 1 ? 0 : static_cast<int>(std::int64_t{box} * from / count));
-    ends.push_back(from == 1 ? 1 : static_cast<int>(std::int64_t{box + 1} * from / count));
-    widest = std::max(widest, ends.back() - begins.back());
+    begins[box] = begin;
+    begin += step;
+    remainder += remainderStep;
+    if (remainder >= count) {
+      ++begin;
+      remainder -= count;
+    }
+    ends[box] = begin;
+    widest = std::max(widest, ends[box] - begins[box]);
   }
 }
 
