@@ -230,21 +230,28 @@ class Decoder {
   std::vector<Size> startPlanes() {
     codec_.raw_data_out = TRUE;
     trap_.run([&] { jpeg_start_decompress(&codec_); });
+    stripsAtOnce_ = std::max(1, Scaler::kRowsAtOnce / pictureStripRows());
     std::vector<Size> sizes;
     for (int i = 0; i < codec_.num_components; ++i) {
       const jpeg_component_info& component = codec_.comp_info[i];
       sizes.push_back(sizeOf(component.downsampled_width, component.downsampled_height));
-      const int height = component.v_samp_factor * blockHeight(component);
-      strip_.select(i, buffers_.emplace_back(Size{sizes.back().width, height}).rows(), height);
+      buffers_.emplace_back(Size{sizes.back().width, stripsAtOnce_ * planeStripRows(i)});
     }
     return sizes;
   }
 
-  // Hands the next strip of each plane to its scaler. False when there is none.
-  bool readStripInto(std::vector<Scaler>& scalers) {
+  // Hands the next strips of each plane to its scaler, as many as the scalers take at once. False
+  // when there is none.
+  bool readStripsInto(std::vector<Scaler>& scalers) {
     if (codec_.output_scanline >= codec_.output_height) return false;
-    const int rows = codec_.max_v_samp_factor * smallestBlockHeight(codec_);
-    trap_.run([&] { jpeg_read_raw_data(&codec_, strip_.image(), rows); });
+    for (int strip = 0; strip < stripsAtOnce_ && codec_.output_scanline < codec_.output_height;
+         ++strip) {
+      for (std::size_t i = 0; i < buffers_.size(); ++i) {
+        const int rows = planeStripRows(static_cast<int>(i));
+        strip_.select(i, buffers_[i].rows(strip * rows), rows);
+      }
+      trap_.run([&] { jpeg_read_raw_data(&codec_, strip_.image(), pictureStripRows()); });
+    }
     for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].feed(buffers_[i]);
     return true;
   }
@@ -252,7 +259,14 @@ class Decoder {
  private:
   Source source_;
   bool ink_ = false;
-  std::vector<Plane> buffers_;
+  int planeStripRows(int plane) const {
+    const jpeg_component_info& component = codec_.comp_info[plane];
+    return component.v_samp_factor * blockHeight(component);
+  }
+  int pictureStripRows() const { return codec_.max_v_samp_factor * smallestBlockHeight(codec_); }
+
+  std::vector<Plane> buffers_;  // each plane's strips, as many as are read at once
+  int stripsAtOnce_ = 1;
   Strip strip_;
   JpegTrap trap_;
   jpeg_decompress_struct codec_{};
@@ -383,7 +397,7 @@ bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
   Encoder encoder(output);
   encoder.start(size, scalers.size() == 1 ? JCS_GRAYSCALE : JCS_YCbCr,
                 static_cast<int>(scalers.size()), true);
-  while (decoder.readStripInto(scalers)) {
+  while (decoder.readStripsInto(scalers)) {
     while (encoder.writeStripFrom(scalers)) {
     }
   }

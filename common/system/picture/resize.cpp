@@ -17,7 +17,7 @@ namespace zek::sys {
 namespace {
 
 constexpr int kLongestSide = 8192;
-constexpr int kStripRows = 16;
+constexpr int kStripRows = Scaler::kRowsAtOnce;
 
 PictureFormat formatNamedBy(const std::string& path) {
   const std::string extension = extensionOf(path);

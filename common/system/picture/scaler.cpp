@@ -18,7 +18,7 @@ extern "C" {
 namespace zek::sys {
 namespace {
 
-constexpr int kStagedRows = 16;  // averaged rows, given to libswscale together
+constexpr int kStagedRows = Scaler::kRowsAtOnce;  // averaged rows, given to libswscale together
 
 // Far below the reach at which libswscale fails, and seldom met: the filter alone decides how
 // nearly every picture looks. Beyond it, the boxes leave between one and a half and three times

@@ -22,6 +22,9 @@ class Scaler {
  public:
   enum class Filter { lanczos, average };
 
+  // The rows best fed at once: each call of libswscale has a cost of its own.
+  static constexpr int kRowsAtOnce = 32;
+
   Scaler(Size from, Size to, int channels, Filter filter = Filter::lanczos);
   Scaler(Scaler&&) noexcept = default;
   Scaler& operator=(Scaler&&) noexcept = default;
