@@ -344,7 +344,7 @@ class Encoder {
 Scaler chromaScaler(Size plane, Size picture) {
   const Size half{(picture.width + 1) / 2, (picture.height + 1) / 2};
   const bool ample = plane.width >= 3 * half.width && plane.height >= 3 * half.height;
-  return {plane, half, 1, ample ? Scaler::Filter::average : Scaler::Filter::lanczos};
+  return {plane, half, 1, ample ? Scaler::Filter::average : Scaler::Filter::lossyLanczos};
 }
 
 }  // namespace
@@ -391,7 +391,8 @@ bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
 
   std::vector<Scaler> scalers;
   for (const Size plane : decoder.startPlanes()) {
-    scalers.push_back(scalers.empty() ? Scaler(plane, size, 1) : chromaScaler(plane, size));
+    scalers.push_back(scalers.empty() ? Scaler(plane, size, 1, Scaler::Filter::lossyLanczos)
+                                      : chromaScaler(plane, size));
   }
 
   Encoder encoder(output);

@@ -29,7 +29,8 @@ PictureFormat formatNamedBy(const std::string& path) {
 // Row by row from one file to the other, so that neither picture is ever held whole.
 void resizeRows(RowReader& source, Size size, PictureFormat to, const File& output) {
   const int channels = source.channels();
-  Scaler scaler(source.size(), size, channels);
+  Scaler scaler(source.size(), size, channels,
+                to == PictureFormat::jpeg ? Scaler::Filter::lossyLanczos : Scaler::Filter::lanczos);
   const auto result =
       (to == PictureFormat::jpeg ? writeJpegRows : writePngRows)(output, size, channels);
   const Plane strip({source.size().width, kStripRows}, channels);

@@ -33,12 +33,29 @@ std::string sizesOf(const Scaler::Recipe& recipe) {
   return sizeText(recipe.from) + " to " + sizeText(recipe.to);
 }
 
+// libswscale runs the horizontal pass of a filter in NEON on 32-bit ARM only where the filter has
+// a multiple of 8 taps. A shrink across of about 1.77 to 2.05 times gives the Lanczos filter of 3
+// lobes 12 of them, so that most posters would be filtered in plain C; with lobes of 3.5 it has 16.
+// Compressed to a JPEG, the result is then as close to that of the exact filter of 3 as before, by
+// a few hundredths of a dB. Every other shrink keeps the filter of 3.
+constexpr double kFewestNarrowTaps = 1.77;
+constexpr double kMostNarrowTaps = 2.05;
+constexpr double kWiderLanczos = 3.5;
+
+std::array<double, 2> parametersOf(const Scaler::Recipe& recipe) {
+  const double shrink = static_cast<double>(recipe.from.width) / recipe.to.width;
+  const bool widened = recipe.filter == Scaler::Filter::lossyLanczos &&
+                       shrink >= kFewestNarrowTaps && shrink <= kMostNarrowTaps;
+  return {widened ? kWiderLanczos : SWS_PARAM_DEFAULT, SWS_PARAM_DEFAULT};
+}
+
 SwsContext* newContext(const Scaler::Recipe& recipe) {
-  const int method = recipe.filter == Scaler::Filter::lanczos ? SWS_LANCZOS : SWS_AREA;
+  const int method = recipe.filter == Scaler::Filter::average ? SWS_AREA : SWS_LANCZOS;
   const AVPixelFormat format = recipe.channels == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGBA;
-  SwsContext* context = sws_getContext(recipe.from.width, recipe.from.height, format,
-                                       recipe.to.width, recipe.to.height, format,
-                                       method | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+  const std::array<double, 2> parameters = parametersOf(recipe);
+  SwsContext* context = sws_getContext(
+      recipe.from.width, recipe.from.height, format, recipe.to.width, recipe.to.height, format,
+      method | SWS_FULL_CHR_H_INT, nullptr, nullptr, parameters.data());
   if (context == nullptr) {
     throw std::runtime_error("libswscale makes no context to scale " + sizesOf(recipe) +
                              " (out of memory, or sizes that it refuses)");

@@ -20,7 +20,9 @@ namespace zek::sys {
 // boxes of samples here, and a side of one sample is doubled.
 class Scaler {
  public:
-  enum class Filter { lanczos, average };
+  // `lossyLanczos` is for a result that is then compressed with loss, in which a filter of
+  // slightly other lobes is lost: it may take the lobes that libswscale runs fastest.
+  enum class Filter { lanczos, lossyLanczos, average };
 
   // The rows best fed at once: each call of libswscale has a cost of its own.
   static constexpr int kRowsAtOnce = 32;
