@@ -299,6 +299,8 @@ class Encoder {
       codec_.input_components = components;
       jpeg_set_defaults(&codec_);
       jpeg_set_quality(&codec_, kQuality, TRUE);
+      // At this quality its rounding is lost in that of the quantisation: a few hundredths of a dB.
+      codec_.dct_method = JDCT_IFAST;
       codec_.raw_data_in = raw ? TRUE : FALSE;
       jpeg_start_compress(&codec_, TRUE);
     });
