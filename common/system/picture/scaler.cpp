@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
+
+#if defined(__ARM_FEATURE_SIMD32)
+#include <arm_acle.h>
+#endif
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -113,6 +119,41 @@ Shelf& shelf() {
   return *kShelf;
 }
 
+// The sum of a run of grey samples. ARMv6's SIMD, which every ARMv7-A core has, NEON or not, adds
+// four at once.
+std::uint32_t sumOf(const std::uint8_t* sample, const std::uint8_t* end) {
+  std::uint32_t sum = 0;
+#if defined(__ARM_FEATURE_SIMD32)
+  for (; end - sample >= 4; sample += 4) {
+    std::uint32_t four = 0;
+    std::memcpy(&four, sample, sizeof four);
+    sum = __usada8(four, 0, sum);
+  }
+#endif
+  for (; sample < end; ++sample) sum += *sample;
+  return sum;
+}
+
+// Divides any 32-bit number by the same divisor, rounding down, by a multiplication: 32-bit ARM
+// has no division, and the library's call takes dozens of instructions. The reciprocal, rounded
+// down, leaves the quotient short by less than n / 2^32, so by 1 at most, which the remainder
+// tells.
+class Divisor {
+ public:
+  explicit Divisor(std::uint32_t divisor)
+      : divisor_(divisor), reciprocal_(std::numeric_limits<std::uint32_t>::max() / divisor) {}
+  std::uint32_t divisor() const { return divisor_; }
+  std::uint32_t divide(std::uint32_t number) const {
+    auto quotient = static_cast<std::uint32_t>((std::uint64_t{number} * reciprocal_) >> 32U);
+    if (number - quotient * divisor_ >= divisor_) ++quotient;
+    return quotient;
+  }
+
+ private:
+  std::uint32_t divisor_;
+  std::uint32_t reciprocal_;
+};
+
 // Adds a row of samples to the sums of the boxes across it. Each channel of a box is summed on its
 // own first, in a register: the sums themselves might be any of the samples for all that the
 // compiler knows, so it would store each addition.
@@ -120,6 +161,10 @@ template <int kChannels, typename Sum>
 void addRowTo(Sum* sums, const std::uint8_t* row, const std::vector<int>& begins,
               const std::vector<int>& ends) {
   for (std::size_t box = 0; box < begins.size(); ++box) {
+    if constexpr (kChannels == 1) {
+      *sums++ += sumOf(row + begins[box], row + ends[box]);
+      continue;
+    }
     const std::uint8_t* end = row + std::ptrdiff_t{ends[box]} * kChannels;
     for (int channel = 0; channel < kChannels; ++channel) {
       Sum sum = 0;
@@ -146,10 +191,11 @@ Scaler::Boxes::Boxes(int side, int to) : from(side), count(side) {
   ends.resize(count);
   if (from == 1) {
     std::ranges::fill(ends, 1);
-    widest = 1;
+    narrowest = widest = 1;
     return;
   }
   const int step = from / count;
+  narrowest = step;
   const int remainderStep = from % count;
   int begin = 0;
   int remainder = 0;
@@ -236,6 +282,24 @@ void Scaler::emit(int box, const std::vector<Sum>& sums) {
   const Sum height = down_.ends[box] - down_.begins[box];
   std::uint8_t* sample = staged_.row(stagedRows_++);
   const Sum* sum = sums.data();
+  if constexpr (std::is_same_v<Sum, std::uint32_t>) {
+    // The boxes across are of two widths, one sample apart. Held in locals, which the stores of
+    // bytes would otherwise make the compiler read again for each sample.
+    const std::array<Divisor, 2> areas{Divisor(height * across_.narrowest),
+                                       Divisor(height * (across_.narrowest + 1))};
+    const int* begins = across_.begins.data();
+    const int* ends = across_.ends.data();
+    const int narrowest = across_.narrowest;
+    const int channels = recipe_.channels;
+    for (int column = 0; column < across_.count; ++column) {
+      const bool wider = ends[column] - begins[column] != narrowest;
+      const Divisor& area = wider ? areas[1] : areas[0];
+      for (int i = 0; i < channels; ++i) {
+        *sample++ = static_cast<std::uint8_t>(area.divide(*sum++ + area.divisor() / 2));
+      }
+    }
+    return;
+  }
   for (int column = 0; column < across_.count; ++column) {
     const Sum area = height * (across_.ends[column] - across_.begins[column]);
     for (int i = 0; i < recipe_.channels; ++i) *sample++ = (*sum++ + area / 2) / area;

@@ -61,6 +61,7 @@ class Scaler {
     bool isIdentity() const { return count == from; }
     int from;
     int count;
+    int narrowest = 0;        // samples in the narrowest box, and one more in the others
     int widest = 0;           // samples in the widest box
     std::vector<int> begins;  // the first sample of each box
     std::vector<int> ends;    // and the one after its last
