@@ -40,8 +40,7 @@ std::string linkVolumes(const std::string& archive, const PlainNames& links) {
 }  // namespace
 
 void ZEKmain::previewArchive() {
-  const auto path = ACTIVE_LIST->selectedPath();
-  if (path && !refusesToOpen(*path)) ZEKdialogArchiverViewerStart(*path, "preview");
+  if (const auto path = ACTIVE_LIST->selectedPath()) ZEKdialogArchiverViewerStart(*path, "preview");
 }
 
 void ZEKmain::extractTo(const OptionalText& target) {

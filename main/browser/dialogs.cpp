@@ -36,6 +36,7 @@ void ZEKmain::ZEKdialogFileInfoStart(const std::string& filename, bool useWebInf
 void ZEKmain::ZEKdialogFileInfoStop() { closeDialog(*cacheDialogFileInfo, *dialog_file_info); }
 
 void ZEKmain::ZEKdialogArchiverViewerStart(const std::string& filename, const std::string& mode) {
+  if (refusesToOpen(filename)) return;  // its tool runs while the event loop waits
   giveKeysTo(*cacheDialogArchiverViewer, *dialog_archive_viewer);
   cacheDialogArchiverViewer->start(filename, mode);
 }
