@@ -37,38 +37,64 @@ def _whole_terminal():
 
 
 class _Remote:
-    """A terminal tells when a key is typed, never when it is let go. So a key counts as held while
-    the terminal's own repeat of it keeps coming: its first stroke sends make, each further one a
-    repeat, with the long event just before the fourth repeat as on a receiver; and the release
-    follows when no stroke of it has come for FIRST_GAP seconds after the first, or GAP after a
-    repeated one. An action that fires on release therefore comes 0.75 s after a single stroke."""
+    """A terminal tells when a key is typed, never when it is let go, and it repeats a held key
+    first after its delay (a quarter to two thirds of a second, about what a person takes between
+    two taps) and then fast. So a second stroke of a key is kept back until the next one tells: a
+    third that follows within REPEAT_GAP makes both of them repeats of one held key; none, or
+    another key, makes the second stroke a press of its own, after the release of the first. The
+    long event comes just before the fourth repeat, as on a receiver. A held key is let go when no
+    repeat has come for REPEAT_GAP, a single press after FIRST_GAP, which is longer than a terminal
+    waits before it repeats: an action that fires on release comes that late."""
 
-    FIRST_GAP, GAP = 0.75, 0.15  # longer than a receiver or a terminal waits before it repeats, and than it repeats
+    FIRST_GAP, REPEAT_GAP = 0.75, 0.12  # a person taps one key no faster than about eight times a second
 
-    def __init__(self, receiver):
-        self.receiver, self.key = receiver, None
+    def __init__(self, receiver, clock=time.monotonic):
+        self.receiver, self.clock = receiver, clock
+        self.key, self.repeats, self.kept, self.last = None, 0, False, 0.0
 
     def stroke(self, key):
-        now = time.monotonic()
+        now = self.clock()
+        self.tick(now)
         if key != self.key:
             self.release()
             self.key, self.repeats = key, 0
             self.receiver.key(key, MAKE)
+        elif self.kept:
+            self.kept = False
+            self._repeat()
+            self._repeat()
+        elif self.repeats:
+            self._repeat()
         else:
-            self.repeats += 1
-            if self.repeats == LONG_BEFORE_REPEAT:
-                self.receiver.key(key, LONG)
-            self.receiver.key(key, REPEAT)
+            self.kept = True
         self.last = now
 
-    def tick(self):
-        if self.key is not None and time.monotonic() - self.last > (self.GAP if self.repeats else self.FIRST_GAP):
+    def tick(self, now=None):
+        if self.key is None:
+            return
+        waited = (self.clock() if now is None else now) - self.last
+        if self.kept and waited > self.REPEAT_GAP:
+            self._press_again()
+        if waited > (self.REPEAT_GAP if self.repeats else self.FIRST_GAP):
             self.release()
 
     def release(self):
+        if self.kept:
+            self._press_again()
         if self.key is not None:
             key, self.key = self.key, None
             self.receiver.key(key, BREAK)
+
+    def _press_again(self):
+        self.kept = False
+        self.receiver.key(self.key, BREAK)
+        self.receiver.key(self.key, MAKE)
+
+    def _repeat(self):
+        self.repeats += 1
+        if self.repeats == LONG_BEFORE_REPEAT:
+            self.receiver.key(self.key, LONG)
+        self.receiver.key(self.key, REPEAT)
 
 
 def _handle(receiver, remote, stroke):

@@ -823,15 +823,13 @@ def test_the_console_waits_for_an_answer_until_it_is_cancelled(start, image, can
     assert (receiver.screen, closed, finished, screen) == (None, [()], [], {})
 
 
-@pytest.mark.parametrize("key", ["ok", "exit"])
-def test_the_console_closes_by_ok_and_exit_once_its_commands_have_ended(receiver, key):
+@pytest.mark.parametrize("key", ["ok", "exit", "red"])
+def test_the_console_closes_by_ok_exit_and_red_once_its_commands_have_ended(receiver, key):
     finished = []
     screen, closed = console_screen(receiver, "echo č; false", finishedCallback=lambda: finished.append(True),
                                     closeOnSuccess=True)
     receiver.settle()
     assert (receiver.screen, screen["body"].getText(), finished) == (screen, "č\n", [True])
-    receiver.press("red")
-    assert receiver.screen is screen
     receiver.press(key)
     receiver.wait(1)
     assert (receiver.screen, closed) == (None, [()])
@@ -859,3 +857,40 @@ def test_a_command_that_closes_its_output_and_goes_on_is_a_fault_that_would_free
         receiver.settle()
     receiver.settle()
     assert (screen["hint"].getText(), screen["body"].getText()) == ("OK or EXIT closes", "")
+
+
+class Recorded:
+    """What the terminal's remote sends the receiver, by the time of its clock."""
+
+    def __init__(self):
+        self.now, self.events = 0.0, []
+
+    def key(self, name, event):
+        self.events.append((name, event))
+
+
+@pytest.mark.parametrize("strokes, events", [
+    ([(0, "ok")], [("ok", "m"), ("ok", "b")]),
+    # taps apart, however quick, are presses of their own
+    ([(0, "ok"), (0.5, "ok")], [("ok", "m"), ("ok", "b")] * 2),
+    ([(0, "channelup"), (0.2, "channelup"), (0.4, "channelup")], [("channelup", "m"), ("channelup", "b")] * 3),
+    ([(0, "ok"), (0.3, "ok"), (0.35, "up")], [("ok", "m"), ("ok", "b")] * 2 + [("up", "m"), ("up", "b")]),
+    # held: the terminal repeats first after its delay, then fast
+    ([(0, "ok"), *((0.5 + 0.03 * n, "ok") for n in range(5))],
+     [("ok", "m"), *[("ok", "r")] * 3, ("ok", "l"), *[("ok", "r")] * 2, ("ok", "b")]),
+    ([(0, "up"), (0.25, "up"), (0.28, "up"), (0.6, "up")], [("up", "m"), ("up", "r"), ("up", "r"), ("up", "b")] +
+     [("up", "m"), ("up", "b")]),
+])
+def test_the_terminal_tells_taps_from_a_held_key(strokes, events):
+    from simulator.terminal import _Remote
+
+    recorded = Recorded()
+    remote = _Remote(recorded, clock=lambda: recorded.now)
+    for at, key in [*strokes, (strokes[-1][0] + 2, None)]:
+        while recorded.now + 0.04 < at:  # the terminal's loop looks every 40 ms between strokes
+            recorded.now += 0.04
+            remote.tick()
+        recorded.now = at
+        if key is not None:
+            remote.stroke(key)
+    assert recorded.events == events

@@ -8,7 +8,7 @@ from Screens.Panel import Panel, panel_skin
 class Console(Panel):
     """Runs its commands one after the other in the host's container, and shows their output as it
     comes. While they run, the image's cancel keys ask whether to cancel them; once they have ended,
-    OK and EXIT close."""
+    OK, EXIT and RED close."""
 
     skin = panel_skin(1700, 900, font=28)
 
@@ -53,7 +53,7 @@ class Console(Panel):
             if action in enigma.image().console_cancels:
                 self.session.openWithCallback(self.cancel_answered, MessageBox, "Cancel execution?",
                                               MessageBox.TYPE_YESNO, default=False)
-        elif action in ("ok", "cancel"):
+        elif action in ("ok", "cancel", "red"):
             self.close()
 
     def cancel_answered(self, cancel):
