@@ -44,7 +44,9 @@ void deliver();
 // Inside a handler: why the system had no thread for a worker, which is no fault of ours. It says
 // "can't start new thread", or there was no memory for the thread's objects; anything else passes.
 std::string refusalOfThread() {
-  const std::string shortOfMemory = tr("Not enough memory to start the task.") + "\n";
+  constexpr const char* kShortOfMemory = "Not enough memory to start the task.";
+  const std::string shortOfMemory =
+      sys::resultOr<std::string>(kShortOfMemory, [&] { return tr(kShortOfMemory); }) + "\n";
   try {
     throw;
   } catch (const py::Error& error) {
