@@ -705,6 +705,52 @@ TEST(Scaler, ABoxOfAnySizeGivesItsRoundedMean) {
   }
 }
 
+// However the rows come, in strips of any height, the scaled picture is the
+// same byte for byte: the boxes gather across strips, and libswscale is given
+// rows in strips of their own.
+TEST(Scaler, TheStripsThatTheRowsComeInChangeNoByte) {
+  struct Case {
+    Size from;
+    Size to;
+    int channels;
+    Scaler::Filter filter = Scaler::Filter::lanczos;
+  };
+  const std::vector<Case> cases{
+      {{1000, 1500}, {557, 832}, 1},
+      {{1000, 1500}, {557, 832}, 1, Scaler::Filter::lossyLanczos},
+      {{9001, 700}, {557, 832}, 1},
+      {{3001, 2999}, {225, 320}, kRgbaChannels},
+      {{1281, 721}, {1920, 1080}, kRgbaChannels},
+  };
+  const auto scaled = [](const Case& each, int stripRows) {
+    Scaler scaler(each.from, each.to, each.channels, each.filter);
+    const Plane strip({each.from.width, stripRows}, each.channels);
+    const auto rowBytes = static_cast<std::size_t>(each.to.width) * each.channels;
+    std::vector<std::uint8_t> result;
+    for (int top = 0; top < each.from.height; top += stripRows) {
+      for (int y = 0; y < stripRows; ++y) {
+        for (int x = 0; x < each.from.width * each.channels; ++x) {
+          const auto at = static_cast<std::uint32_t>(x) * 2654435761U + (top + y) * 40503U;
+          strip.row(y)[x] = static_cast<std::uint8_t>(at >> 13U);
+        }
+      }
+      scaler.feed(strip);
+      for (int y = 0; y < scaler.readyRows(); ++y) {
+        result.insert(result.end(), scaler.ready().row(y), scaler.ready().row(y) + rowBytes);
+      }
+      scaler.drop(scaler.readyRows());
+    }
+    EXPECT_TRUE(scaler.isFinished());
+    return result;
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(sizeText(each.from) + " to " + sizeText(each.to));
+    const std::vector<std::uint8_t> whole = scaled(each, each.from.height);
+    EXPECT_EQ(whole.size(), std::size_t{1} * each.to.width * each.to.height * each.channels);
+    for (const int rows : {1, 7, 16, 32, 45}) EXPECT_TRUE(scaled(each, rows) == whole) << rows;
+  }
+}
+
 // Any other number of channels would be read past the rows.
 TEST(Scaler, TakesOneOrFourChannels) {
   for (const int channels : {0, 2, 3, 5}) {
