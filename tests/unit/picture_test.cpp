@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -748,6 +749,45 @@ TEST(Scaler, TheStripsThatTheRowsComeInChangeNoByte) {
     const std::vector<std::uint8_t> whole = scaled(each, each.from.height);
     EXPECT_EQ(whole.size(), std::size_t{1} * each.to.width * each.to.height * each.channels);
     for (const int rows : {1, 7, 16, 32, 45}) EXPECT_TRUE(scaled(each, rows) == whole) << rows;
+  }
+}
+
+// For a JPEG, a shrink across of 1.77 to 2.05 times takes the Lanczos filter
+// of wider lobes, whose taps libswscale runs fastest; it barely differs, and
+// every other shrink keeps the filter as it is.
+TEST(Scaler, OnlyTheShrinksThatGainTakeTheWiderFilterForAJpeg) {
+  const Size from{1000, 1500};
+  const Plane picture(from);
+  for (int y = 0; y < from.height; ++y) {
+    for (int x = 0; x < from.width; ++x) {
+      picture.row(y)[x] =
+          static_cast<std::uint8_t>(128 + 100 * std::sin(x / 5.0) * std::cos(y / 9.0));
+    }
+  }
+  const auto scaled = [&](Size to, Scaler::Filter filter) {
+    Scaler scaler(from, to, 1, filter);
+    scaler.feed(picture);
+    EXPECT_TRUE(scaler.isFinished());
+    std::vector<int> samples;
+    for (int y = 0; y < to.height; ++y)
+      samples.insert(samples.end(), scaler.ready().row(y), scaler.ready().row(y) + to.width);
+    return samples;
+  };
+  for (const int width : {400, 480, 489, 557, 564, 667, 1000, 1500}) {
+    SCOPED_TRACE(width);
+    const Size to{width, 832};
+    const std::vector<int> exact = scaled(to, Scaler::Filter::lanczos);
+    const std::vector<int> wider = scaled(to, Scaler::Filter::lossyLanczos);
+    const double shrink = 1000.0 / width;
+    if (shrink < 1.77 || shrink > 2.05) {
+      EXPECT_EQ(wider, exact);
+      continue;
+    }
+    EXPECT_NE(wider, exact);
+    double squares = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i)
+      squares += (wider[i] - exact[i]) * (wider[i] - exact[i]);
+    EXPECT_GT(10 * std::log10(255.0 * 255.0 * exact.size() / squares), 40);
   }
 }
 
