@@ -12,13 +12,17 @@ add_compile_options(-Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wnull-derefere
                     -Wimplicit-fallthrough)
 add_link_options(LINKER:--gc-sections LINKER:--as-needed)
 
-# The modules parse what comes from the network: a canary in every frame that holds an array, and
-# the C library's checked calls where the compiler knows a buffer's size. Those need optimisation,
+# The modules parse what comes from the network: a canary in every frame that holds an array, a
+# probe in each page of a frame larger than one, so that no frame can step over the guard page below
+# the stack into other memory, the standard library's checks of an index, and the C library's
+# checked calls where the compiler knows a buffer's size, even one known only when running (level
+# 3, where the C library has it, from glibc 2.34; older ones take it for 2). Those need optimisation,
 # and the sanitizers check the same calls more closely. All is bound at load, so that the relocated
 # data, the table of jumps among it, is read-only from then on. tests/hardening shows each.
-add_compile_options(-fstack-protector-strong)
+add_compile_options(-fstack-protector-strong -fstack-clash-protection)
+add_compile_definitions(_GLIBCXX_ASSERTIONS)
 if(NOT (ZEK_SANITIZE OR ZEK_TSAN OR ZEK_FUZZ))  # -U first, for compilers that define it already
-  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 
@@ -32,7 +36,6 @@ if(ZEK_DEVELOPMENT OR ZEK_FUZZ)
 endif()
 
 if(ZEK_SANITIZE)
-  add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
