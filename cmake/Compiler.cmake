@@ -9,7 +9,10 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 add_compile_options(-Wall -Wextra -Wno-psabi -ffunction-sections -fdata-sections)
 add_compile_options(-Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wnull-dereference -Wformat=2
-                    -Wimplicit-fallthrough)
+                    -Wimplicit-fallthrough -Woverloaded-virtual -Wcast-qual)
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)  # clang has neither
+  add_compile_options(-Wduplicated-cond -Wlogical-op)
+endif()
 add_link_options(LINKER:--gc-sections LINKER:--as-needed)
 
 # The modules parse what comes from the network: a canary in every frame that holds an array, a
