@@ -54,8 +54,9 @@ movies::FieldTexts fieldsInTree(const Json& root, const std::string& array,
 // The reader that follows one field gives what the whole tree holds.
 void compareFieldReading(std::string_view text, const std::optional<Json>& root,
                          const std::string& array, const std::string& field) {
+  const Json* const tree = root ? &*root : nullptr;
   const bool hasArray =
-      root && root->is_object() && root->contains(array) && root->at(array).is_array();
+      tree != nullptr && tree->is_object() && tree->contains(array) && tree->at(array).is_array();
   movies::FieldTexts fields;
   try {
     fields = movies::fieldOfEach(text, array, field);
@@ -64,7 +65,7 @@ void compareFieldReading(std::string_view text, const std::optional<Json>& root,
     return;
   }
   fuzz::require(hasArray, "no list is read where the answer has none");
-  const movies::FieldTexts expected = fieldsInTree(*root, array, field);
+  const movies::FieldTexts expected = fieldsInTree(*tree, array, field);
   fuzz::require(
       fields.complete == expected.complete && fields.texts.size() == expected.texts.size(),
       "a list is read up to its first element without the field");

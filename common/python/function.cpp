@@ -56,10 +56,14 @@ std::vector<Object> bind(const Signature& signature, std::span<PyObject* const> 
   std::vector<Object> values;
   values.reserve(parameters.size());
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    if (given[i] == nullptr && !parameters[i].fallback) {
+    const std::optional<Object>& fallback = parameters[i].fallback;
+    if (given[i] != nullptr) {
+      values.push_back(Object::borrow(given[i]));
+    } else if (fallback) {
+      values.push_back(*fallback);
+    } else {
       refuse(signature, "missing required argument " + sys::literal(parameters[i].name));
     }
-    values.push_back(given[i] != nullptr ? Object::borrow(given[i]) : *parameters[i].fallback);
   }
   if (signature.collectsOtherValues) {
     const Object others = Object::list({});

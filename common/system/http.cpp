@@ -501,8 +501,8 @@ long HttpClient::download(const HttpRequest& request, const std::string& path,
     return true;
   };
   const long status = stream(request, store);
-  if (!store(status, "")) return status;  // an empty body makes a file as well
-  file->commit();
+  // An empty body makes a file as well.
+  if (store(status, "") && file) file->commit();
   return status;
 }
 

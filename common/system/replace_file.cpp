@@ -140,20 +140,20 @@ File FileReplacement::createDraft(mode_t modeIfNew) const {
 }
 
 // Only what differs is set: FAT and network shares give every file the same and refuse a change.
-void FileReplacement::takeOverModeAndOwner() {
+void FileReplacement::takeOverModeAndOwner(const FileStatus& original) {
   const FileStatus draft = draft_.status();
-  if ((draft.st_uid != original_->st_uid || draft.st_gid != original_->st_gid) &&
-      ::fchown(draft_.descriptor(), original_->st_uid, original_->st_gid) != 0) {
+  if ((draft.st_uid != original.st_uid || draft.st_gid != original.st_gid) &&
+      ::fchown(draft_.descriptor(), original.st_uid, original.st_gid) != 0) {
     throwErrno(path_);
   }
-  if (draft.st_mode != original_->st_mode &&
-      ::fchmod(draft_.descriptor(), original_->st_mode & ALLPERMS) != 0) {
+  if (draft.st_mode != original.st_mode &&
+      ::fchmod(draft_.descriptor(), original.st_mode & ALLPERMS) != 0) {
     throwErrno(path_);
   }
 }
 
 void FileReplacement::commit() {
-  if (original_) takeOverModeAndOwner();
+  if (original_) takeOverModeAndOwner(*original_);
   draft_.sync();
   // Still open, and so still locked: until it has its place, no other save may take it for left.
   if (::rename(draftPath_.c_str(), target_.c_str()) != 0) throwErrno(path_);

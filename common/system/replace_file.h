@@ -45,7 +45,7 @@ class FileReplacement {
 
  private:
   File createDraft(mode_t modeIfNew) const;
-  void takeOverModeAndOwner();
+  void takeOverModeAndOwner(const FileStatus& original);
 
   std::string path_;  // as the caller and the errors name it
   std::string target_;

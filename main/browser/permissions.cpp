@@ -21,7 +21,9 @@ void ZEKmain::changePermissions() {
   if (remote) return showError(tr("Command not allowed on remote machine."));
 
   // What the command says of its own failure is not shown; that it could not start is.
-  const std::string command = permissionCommand(*popup_response1, path).value();
+  const auto made = permissionCommand(*popup_response1, path);
+  if (!made) return;  // each key of the menu has one
+  const std::string& command = *made;
   if (const auto failure = sys::failureOf([&] { runCommand(command); })) {
     return showError(*failure);
   }

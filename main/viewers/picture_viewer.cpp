@@ -139,7 +139,8 @@ class ZEKPreviewImageFile : public host::Screen {
     work.running = false;
     const auto picture = picload->result();
     if (work.next) {
-      const Decodes::Request next = *std::exchange(work.next, std::nullopt);
+      const Decodes::Request next = *work.next;
+      work.next.reset();
       return decode(next);
     }
     const auto shown = std::exchange(work.wanted, std::nullopt);

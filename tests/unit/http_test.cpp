@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +30,14 @@ using namespace std::chrono_literals;
 
 const TimeLimit kPatient = TimeLimit::overall(1min);
 
+// An address that the test knows to be one.
+IpAddress known(const char* text) {
+  if (const auto address = ipAddress(text)) return *address;
+  throw std::invalid_argument(text);
+}
+
 TEST(OwnAddress, LoopbackUnspecifiedAndTheInterfacesAddressesLeadToTheMachine) {
-  const std::vector<IpAddress> interfaces{*ipAddress("192.0.2.7"), *ipAddress("fe80::1")};
+  const std::vector<IpAddress> interfaces{known("192.0.2.7"), known("fe80::1")};
   struct Case {
     const char* address;
     bool own;
@@ -44,14 +51,12 @@ TEST(OwnAddress, LoopbackUnspecifiedAndTheInterfacesAddressesLeadToTheMachine) {
       {"126.255.255.255", false},
   };
   for (const auto& [address, own] : cases) {
-    const auto ip = ipAddress(address);
-    ASSERT_TRUE(ip) << address;
-    EXPECT_EQ(isOwnAddress(*ip, interfaces), own) << address;
+    EXPECT_EQ(isOwnAddress(known(address), interfaces), own) << address;
   }
   EXPECT_FALSE(ipAddress("localhost"));
   EXPECT_FALSE(ipAddress("127.0.0.1:80"));
   const std::vector<IpAddress> mine = interfaceAddresses();
-  EXPECT_NE(std::ranges::find(mine, *ipAddress("127.0.0.1")), mine.end());
+  EXPECT_NE(std::ranges::find(mine, known("127.0.0.1")), mine.end());
 }
 
 class Redirect : public InScratchFolder {};

@@ -525,9 +525,9 @@ TEST_F(Pictures, WhatCannotBeScaledStaysAsItIs) {
         jpeg.substr(0, jpeg.size() - 1000), cmyk.substr(0, cmyk.size() - 1000),
         png.substr(0, png.size() / 2), interlaced.substr(0, interlaced.size() - 100), damaged}) {
     write("picture.jpg", content);
-    const auto failure = failureOf([] { resizePictureFile("picture.jpg", {225, 320}); });
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->starts_with("cannot scale 'picture.jpg' to 225×320: ")) << *failure;
+    const auto scale = [] { resizePictureFile("picture.jpg", {225, 320}); };
+    const std::string failure = failureOf(scale).value_or("no failure");
+    EXPECT_TRUE(failure.starts_with("cannot scale 'picture.jpg' to 225×320: ")) << failure;
     EXPECT_EQ(readFile("picture.jpg"), content);
     EXPECT_EQ(names(), Names{"picture.jpg"});
   }
@@ -830,7 +830,7 @@ TEST_F(Pictures, TheHeaderAloneTellsTheSizeAndTheSamples) {
 // Only a picture loaded at its own size is held to the limit of pixels.
 TEST_F(Pictures, APhonesPhotoIsAPictureTooLargeToLoadAtItsOwnSize) {
   write("picture", "\xFF\xD8\xFF\xC0\x00\x11\x08\x2F\xD0\x3F\xC0\x03"s + std::string(32, '\0'));
-  EXPECT_EQ(inspectPicture("picture")->size, (Size{16320, 12240}));
+  EXPECT_EQ(inspectPicture("picture").value_or(PictureHeader{}).size, (Size{16320, 12240}));
   EXPECT_ANY_THROW(readPictureHeader("picture"));
   write("picture", "<html>Not found, and longer than a header</html>");
   EXPECT_FALSE(inspectPicture("picture"));

@@ -99,9 +99,9 @@ class Reader : public RowReader {
   void read(const Plane& strip) override {
     const int rows = std::min(strip.size().height, size().height - next_);
     if (interlaced_) {
-      readPasses();
+      const Plane& grid = readPasses();
       for (int y = 0; y < rows; ++y) {
-        std::copy_n(grid_->row(next_ + y), size().width * channels_, strip.row(y));
+        std::copy_n(grid.row(next_ + y), size().width * channels_, strip.row(y));
       }
     } else {
       trap_.run([&] {
@@ -172,9 +172,9 @@ class Reader : public RowReader {
   }
 
   // The passes come as the small pictures that they are, and each pixel goes to its place in
-  // the grid.
-  void readPasses() {
-    if (grid_) return;
+  // the grid, which is read once and given.
+  const Plane& readPasses() {
+    if (grid_) return *grid_;
     const Plane& grid = grid_.emplace(size(), channels_);
     const Plane row({size_.width, 1}, channels_);
     const Size step = kPasses.at(passes_ - 1).grid;
@@ -194,6 +194,7 @@ class Reader : public RowReader {
         }
       }
     });
+    return grid;
   }
 
   static void readData(png_structp codec, png_bytep data, std::size_t length) {
