@@ -1,6 +1,6 @@
 # A thin front on the CMake presets. Each target installs what it lacks.
 
-.PHONY: build run test test-sanitize test-tsan test-arm build-arm lint fuzz build-fuzz bench bench-arm snapshots clean
+.PHONY: build run test test-sanitize test-tsan test-clang test-arm build-arm lint fuzz build-fuzz bench bench-arm snapshots clean
 .NOTPARALLEL:
 
 configure = @mkdir -p build && cmake --preset $(1) --log-level=WARNING $(2) >build/$(1).log
@@ -30,6 +30,13 @@ test-tsan:
 	$(call configure,tsan,$(native))
 	@cmake --build --preset tsan
 	@ctest --preset tsan
+
+# The modules and the unit tests built by clang, so that nothing leans on one compiler.
+test-clang:
+	@tools/setup base fuzz
+	$(call configure,clang,$(native))
+	@cmake --build --preset clang
+	@ctest --preset clang
 
 build-arm:
 	@tools/setup base arm
