@@ -30,7 +30,7 @@ struct Parameter {
 // Whether these can name parameters. A null pointer converts to a `const char*`, which no text
 // can be made of.
 template <class... Names>
-constexpr bool kAreNames = (!std::is_null_pointer_v<Names> && ...);
+constexpr bool kAreNames = std::conjunction_v<std::negation<std::is_null_pointer<Names>>...>;
 
 // What becomes of the keywords that name no parameter: collected, they come as a dict, the way
 // **kwargs takes them.

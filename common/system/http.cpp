@@ -183,9 +183,10 @@ bool isProxy(const Endpoint& endpoint) {
     const Url proxy(value, CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
     const auto host = proxy.part(CURLUPART_HOST);
     const auto port = proxy.part(CURLUPART_PORT);
-    const int number = port                                      ? std::stoi(*port)
-                       : proxy.part(CURLUPART_SCHEME) == "https" ? kTlsProxyPort
-                                                                 : kProxyPort;
+    const auto usual = [&] {
+      return proxy.part(CURLUPART_SCHEME) == "https" ? kTlsProxyPort : kProxyPort;
+    };
+    const int number = port ? std::stoi(*port) : usual();
     if (!host || number != endpoint.second) return false;
     const std::vector<IpAddress> addresses = addressesOf(*host);
     return std::ranges::find(addresses, endpoint.first) != addresses.end();

@@ -56,8 +56,8 @@ void ZEKmain::layoutFinished() {
       host::Picture::load(pluginFile("/skin/images/left-right.png"), host::Picture::Cache::use));
   setTitle(pluginName());
 
-  if (*mountFailure) {
-    tell(tr("Cloud"), tr("Not every cloud remote could be mounted") + ":\n" + **mountFailure,
+  if (const auto& failure = *mountFailure) {
+    tell(tr("Cloud"), tr("Not every cloud remote could be mounted") + ":\n" + *failure,
          host::icon::kError);
   } else if (py::global("size_width").as<int>() < sys::kFullHd.width) {
     // The hint takes no keys: the panes work beneath it, and cancel() removes it.

@@ -57,7 +57,7 @@ class OnExfatThroughFuse : public testing::Test {
   }
 
   ino_t inode(const std::string& name) const {
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(::lstat(path(name).c_str(), &status), 0) << name;
     return status.st_ino;
   }
