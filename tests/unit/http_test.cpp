@@ -148,6 +148,23 @@ class Setting {
   std::optional<std::string> old_;
 };
 
+// A deployment value for the scope, read as a module reads it at import.
+class Deployed {
+ public:
+  Deployed(const char* name, const std::string& value) : setting_(std::in_place, name, value) {
+    loadDeployment();
+  }
+  Deployed(const Deployed&) = delete;
+  Deployed& operator=(const Deployed&) = delete;
+  ~Deployed() {
+    setting_.reset();
+    loadDeployment();
+  }
+
+ private:
+  std::optional<Setting> setting_;
+};
+
 // An address from a web answer is held to the rule of redirects from its first step on, and a
 // service of the deployment may lie on the machine itself. Through a proxy, which is all that the
 // client connects to, the name of each step decides. `other` stands for the receiver's web
@@ -156,9 +173,7 @@ TEST_F(Redirect, AnAddressFromTheWebLeadsToTheMachineOnlyForAServiceOfTheDeploym
   const LocalServer service(true);
   const LocalServer other(true);
   const LocalServer proxy(true);
-  std::optional<Setting> deployed;
-  deployed.emplace("ZEK_IMAGE_URL", service.url(""));
-  loadDeployment();
+  const Deployed deployed("ZEK_IMAGE_URL", service.url(""));
   const std::string here = std::to_string(service.port());
   const std::string there = std::to_string(other.port());
   const std::string fetched =
@@ -211,8 +226,25 @@ TEST_F(Redirect, AnAddressFromTheWebLeadsToTheMachineOnlyForAServiceOfTheDeploym
       EXPECT_EQ(other.requests(), before);
     }
   }
-  deployed.reset();
-  loadDeployment();
+}
+
+// An address handed to another program is judged by what its name resolves to, as behind a proxy.
+TEST(HttpClient, TellsWhetherAnAddressToHandOnLeadsToTheMachine) {
+  const Deployed deployed("ZEK_TRANSLATE_HOST", "127.0.0.1:8004");
+  struct Case {
+    const char* url;
+    bool leads;
+  };
+  const std::vector<Case> cases{
+      {"http://127.0.0.1/api/powerstate?newstate=1", true},
+      {"https://LOCALHOST:8004/a b", true},
+      {"http://[::1]:8004/", true},
+      {"http://name.invalid/trailer.mp4", true},  // which the player might still find
+      {"not an address", true},
+      {"http://127.0.0.1:8004/trailer.mp4", false},
+      {"http://192.0.2.1/trailer.mp4", false},
+  };
+  for (const auto& [url, leads] : cases) EXPECT_EQ(leadsToThisMachine(url), leads) << url;
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
