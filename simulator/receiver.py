@@ -34,7 +34,7 @@ def _forget_host():
     importlib.invalidate_caches()
 
 
-def _is_working():
+def _threads_working():
     return any(thread is not threading.current_thread() and thread.name != web.THREAD_NAME
                for thread in threading.enumerate())
 
@@ -154,12 +154,16 @@ class Receiver:
                     if widget.visible and hasattr(widget.owner, "page"):
                         widget.owner.page()  # the host looks at a row when it draws it
 
+    def _is_working(self):
+        """Whether a thread works, or a command of the console runs, whose output waits for the loop."""
+        return _threads_working() or bool(self.loop.busy)
+
     def wait(self, milliseconds):
-        """Runs the event loop. The clock goes at real speed while a thread works, and else jumps."""
+        """Runs the event loop. The clock goes at real speed while work goes on, and else jumps."""
         self.advance(0)
         while milliseconds > 0:
             step = min(milliseconds, 5)
-            if _is_working():
+            if self._is_working():
                 time.sleep(step / 1000)
             self.advance(step)
             milliseconds -= step
@@ -172,10 +176,11 @@ class Receiver:
         raise TimeoutError(f"still not so after {limit} ms:\n{self.text()}")
 
     def settle(self):
-        """Runs the event loop until the deferred steps and the threads have ended and reported."""
+        """Runs the event loop until the deferred steps, the threads and the console's commands have ended
+        and reported: a command's output is taken by the loop alone."""
         self.wait(25)
-        while _is_working():
-            self.wait_until(lambda: not _is_working())
+        while self._is_working():
+            self.wait_until(lambda: not self._is_working())
             self.wait(25)
         self.wait(25)
 

@@ -118,6 +118,8 @@ def drawn(session):
     """The screens that are seen, from back to front: a small one lets the one beneath it show."""
     screens = []
     for screen in reversed(session.stack):
+        if not screen.instance.visible:  # hidden on top of the stack, as the console can be
+            continue
         screens.insert(0, screen)
         if screen.instance.size().values == (WIDTH, HEIGHT):
             break

@@ -5,11 +5,9 @@ import contextlib
 import itertools
 import os
 import re
-import selectors
 import signal
 import struct
 import subprocess
-import threading
 import urllib.parse
 import weakref
 from typing import NamedTuple
@@ -37,6 +35,7 @@ class Image(NamedTuple):
     console_cancels: frozenset  # the actions of Console that ask whether to cancel the command under way
     console_ignores: frozenset  # the signals that a command of the console's container starts ignoring
     console_decoding: str  # how Console decodes each chunk of output: the errors mode of bytes.decode
+    console_locale: dict  # the locale that the host's start script sets, which its commands inherit
     guide: str  # the form of the programme guide and its event view
 
 
@@ -45,10 +44,10 @@ _PIXMAPS = {".png": "png", ".jpg": "jpeg", ".svg": "svg+xml"}
 _IGNORED = frozenset({signal.SIGPIPE, signal.SIGXFSZ})  # as the host's interpreter ignores them
 IMAGES = {
     1: Image(_PICTURES, 10, _PIXMAPS, False, True, False, "infobar", False, frozenset({"red"}), _IGNORED,
-             "ignore", "PLI"),
+             "ignore", {"LC_ALL": "en_GB.utf8"}, "PLI"),
     2: Image(_PICTURES | {"webp"}, 12, _PIXMAPS | {".gif": "gif", ".webp": "webp"}, True, False, True,
              "fromMovieSelection", True, frozenset({"ok", "cancel", "red"}),
-             _IGNORED | {signal.SIGINT, signal.SIGQUIT}, "replace", "ATV"),
+             _IGNORED | {signal.SIGINT, signal.SIGQUIT}, "replace", {"LC_CTYPE": "en_US.UTF-8"}, "ATV"),
 }
 
 
@@ -486,54 +485,47 @@ class eServiceCenter:
 
 
 class _Command:
-    """A command of the console's container, under way. A thread reads its two pipes into buffers
-    and, once its standard output hangs up, waits for it as the host does; the event loop takes what
-    was read from the buffers."""
+    """A command of the console's container, under way. Its pipes are read from the event loop alone,
+    as the host reads them: a command that fills a pipe (64 KiB) waits until the loop runs again."""
 
     HANG_UP_GRACE = 1.0  # seconds in which a command that has closed its output is taken to be ending
 
     def __init__(self, child, answers):
         self.child, self.answers = child, answers  # answers: the write end of its input, never written
-        self.lock = threading.Lock()
-        self.output, self.errors = bytearray(), bytearray()
-        self.hung_up = self.ended = self.frozen = self.reported = False
-        threading.Thread(target=self._read, name="console container", daemon=True).start()
+        for pipe in (child.stdout, child.stderr):
+            os.set_blocking(pipe.fileno(), False)
+        mainloop.busy.add(self)
 
-    def _read(self):
-        pipes = selectors.DefaultSelector()
-        buffers = {self.child.stdout: self.output, self.child.stderr: self.errors}
-        for pipe in buffers:
-            pipes.register(pipe, selectors.EVENT_READ)
-        while not self.hung_up:
-            for key, _ in pipes.select():
-                data = os.read(key.fileobj.fileno(), 65536)
-                with self.lock:
-                    buffers[key.fileobj] += data
-                    if not data:
-                        pipes.unregister(key.fileobj)
-                        self.hung_up |= key.fileobj is self.child.stdout
-        pipes.close()
-        # From here the host waits for the command, with the whole event loop blocked; what the command
-        # writes to its standard error meanwhile is never read.
+    @staticmethod
+    def read(pipe, at_most):
+        """What waits in the pipe, at most so much; b"" once it has hung up, None while nothing waits."""
+        try:
+            return os.read(pipe.fileno(), at_most)
+        except BlockingIOError:
+            return None
+
+    def errors(self, at_most):
+        """All the error output that waits, in chunks of at most so much, until the command is killed."""
+        while not self.child.stderr.closed and (chunk := self.read(self.child.stderr, at_most)):
+            yield chunk
+
+    def end(self):
+        """What the host does once standard output has hung up: it waits for the command, with the whole
+        event loop blocked, and what the command writes to its standard error meanwhile is never read."""
         try:
             self.child.wait(self.HANG_UP_GRACE)
         except subprocess.TimeoutExpired:
-            with self.lock:
-                self.frozen = True
+            mainloop.keep(mainloop.HostFault(
+                "a command of the console closed its standard output and went on, which blocks a "
+                "receiver's event loop until the command ends"))
             self.child.wait()
+        self.close()
+
+    def close(self):
         self.child.stdout.close()
         self.child.stderr.close()
         os.close(self.answers)
-        with self.lock:
-            self.ended = True
-
-    def take(self, at_most):
-        """What has come from standard error and from standard output since the last time, at most so
-        much of each, and whether the command has ended with all of its output taken."""
-        with self.lock:
-            errors, output = bytes(self.errors[:at_most]), bytes(self.output[:at_most])
-            del self.errors[:at_most], self.output[:at_most]
-            return errors, output, self.ended and not (self.errors or self.output)
+        mainloop.busy.discard(self)
 
     def status(self):
         """The exit status; a command ended by a signal counts as a success."""
@@ -542,6 +534,7 @@ class _Command:
     def kill(self):
         with contextlib.suppress(ProcessLookupError):
             os.killpg(self.child.pid, signal.SIGKILL)
+        self.close()
 
 
 _CHILD_SIGNALS = (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT)
@@ -561,16 +554,27 @@ def _inherited(ignored):
                 signal.signal(each, handler)
 
 
+def _inheritable_from(lowest):
+    """The descriptors of this process from `lowest` up that a child would inherit."""
+    found = []
+    for name in os.listdir("/proc/self/fd"):
+        with contextlib.suppress(OSError):  # the listing's own descriptor is gone by now
+            if int(name) >= lowest and os.get_inheritable(int(name)):
+                found.append(int(name))
+    return found
+
+
 class eConsoleAppContainer:
     """Runs one command at a time: `execute(text)` through /bin/sh -c, `execute(program, argv0, ...)`
-    directly. The command runs in a session of its own in /home/root; its input is a pipe that is
-    never written, and its standard output and standard error are pipes of their own, both handed to
-    `dataAvail` as bytes. `appClosed` gives the exit status (0 after a signal) once standard output
-    hangs up; after `kill()` it never comes."""
+    directly. The command runs in a session of its own in /home/root, with the host's environment; its
+    input is a pipe that is never written, and its standard output and standard error are pipes of
+    their own, both handed to `dataAvail` as bytes. `appClosed` gives the exit status (0 after a
+    signal) once standard output hangs up; after `kill()` it never comes."""
 
-    READ_AT_MOST = 2047  # bytes of standard output that the host reads per wake of its loop
+    READ_AT_MOST = 2047  # bytes that the host reads of a pipe at a time
     WAKE = 1  # milliseconds between two looks at the pipes here
     FOLDER = "/home/root"
+    KEPT_FROM = 90  # the child closes the descriptors from 3 up to this one, and lets the others through
 
     def __init__(self):
         mainloop.require_loop("the console's container")
@@ -597,37 +601,38 @@ class eConsoleAppContainer:
             raise mainloop.keep(SystemError(f"the console's argument {arguments[refused]!r} does not encode as UTF-8"))
         return 0
 
+    @staticmethod
+    def environment():
+        """The host's own, as the image's start script sets it; nothing of the pretend receiver's."""
+        return {"HOME": "/home/root", "PATH": os.environ["PATH"], **image().console_locale}
+
     def _start(self, program, arguments):
         answers_from, answers = os.pipe()
+        started = dict(stdin=answers_from, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=self.FOLDER,
+                       env=self.environment(), start_new_session=True, restore_signals=False,
+                       pass_fds=_inheritable_from(self.KEPT_FROM))
         try:
             with _inherited(image().console_ignores):
-                child = subprocess.Popen(
-                    arguments, executable=program, stdin=answers_from, stdout=subprocess.PIPE,
-                    stderr=subprocess.PIPE, cwd=self.FOLDER, start_new_session=True, restore_signals=False)
+                child = subprocess.Popen(arguments, executable=program, **started)
         except OSError:
-            # The host starts a command in a process of its own, so a program that cannot be run ends
-            # that process; here it ends as a shell's command that is not found.
-            child = subprocess.Popen(["/bin/sh", "-c", "exit 127"], stdin=answers_from, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=self.FOLDER, start_new_session=True)
+            # The host's child leaves with 0 when it cannot run the program.
+            child = subprocess.Popen(["/bin/sh", "-c", "exit 0"], **started)
         finally:
             os.close(answers_from)
         self._command = _Command(child, answers)
         self._wake.start(self.WAKE)
 
     def _look(self):
+        """One wake of the host's loop: a chunk of standard output, then all the error output that waits;
+        once standard output has hung up, the end."""
         command = self._command
-        errors, output, ended = command.take(self.READ_AT_MOST)
-        for chunk in (errors, output):
-            if chunk and self._command is command:
-                for callback in list(self.dataAvail):
-                    callback(chunk)
-        if command.frozen and not command.reported:
-            command.reported = True
-            mainloop.keep(mainloop.HostFault(
-                "a command of the console closed its standard output and went on, which blocks a "
-                "receiver's event loop until the command ends"))
-        if not ended or self._command is not command:
+        output = command.read(command.child.stdout, self.READ_AT_MOST)
+        for chunk in itertools.chain([output] if output else [], command.errors(self.READ_AT_MOST)):
+            for callback in list(self.dataAvail):
+                callback(chunk)
+        if output != b"" or self._command is not command:
             return
+        command.end()
         self._wake.stop()
         self._command = None
         for callback in list(self.appClosed):

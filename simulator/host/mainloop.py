@@ -8,6 +8,7 @@ import weakref
 now = 0  # milliseconds
 timers = weakref.WeakSet()  # running ones; a timer that nobody holds is gone
 faults = []
+busy = weakref.WeakSet()  # what works outside the loop's turns and reports to it: commands under way
 _soon = []
 _thread = threading.current_thread()
 

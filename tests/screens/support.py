@@ -5,6 +5,7 @@ import functools
 import importlib
 import json
 import os
+import re
 import resource
 import ssl
 import struct
@@ -37,6 +38,14 @@ def module(name):
 
 def name_of(screen):
     return type(screen).__name__
+
+
+def console_output(screen):
+    """What the commands of the host's console wrote, without the lines that it writes of its own."""
+    text = screen["body"].getText()
+    if module("enigma").IMAGE == 1:
+        return text.removeprefix("Execution progress:\n\n").split("Execution finished!!")[0]
+    return re.sub(r">>> Running command \d+: '.*?'\.\n|>>> Commands? finished\.\n$", "", text, flags=re.DOTALL)
 
 
 def write(path, content=""):

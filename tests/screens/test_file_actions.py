@@ -4,8 +4,8 @@ import threading
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, INI, MANAGER, NO_THREAD, SANITIZED, USB, FileManager, changed, descriptors_used_up,
-                     fill_disk, module, name_of, png, threads_used_up, uninstall, write)
+from support import (HDD, HOSTILE_NAMES, INI, MANAGER, NO_THREAD, SANITIZED, USB, FileManager, changed, console_output,
+                     descriptors_used_up, fill_disk, module, name_of, png, threads_used_up, uninstall, write)
 
 from simulator import samples
 
@@ -444,7 +444,7 @@ def test_a_script_runs_in_the_console(files, extension, script):
     open_file(files, "".join(HOSTILE_NAMES) + extension, script)
     files.choose("run_script")
     files.receiver.settle()
-    assert files.receiver.screen["body"].getText() == "Un instant, s'il vous plaît\n42\n"
+    assert console_output(files.receiver.screen) == "Un instant, s'il vous plaît\n42\n"
 
 
 @pytest.mark.parametrize("size, shown", [((20 << 20) + 1, "20.0 MiB"), (5 << 30, "5.0 GiB")])

@@ -6,11 +6,12 @@ import importlib
 import os
 import shutil
 import threading
+import time
 from pathlib import Path
 from xml.etree import ElementTree
 
 import pytest
-from support import HDD, MANAGER, MOVIES, FileManager, Movies, gif, jpeg_size, module, png, webp, write
+from support import HDD, MANAGER, MOVIES, FileManager, Movies, console_output, gif, jpeg_size, module, png, webp, write
 
 from simulator import samples
 
@@ -396,14 +397,14 @@ def test_a_label_keeps_what_it_is_given_and_shows_none_as_a_word(receiver):
     assert (screen["hint"].getText(), receiver.text().count("None")) == (None, 1)
 
 
-def refused_calls():
+def refused_calls(session):
     enigma = module("enigma")
     return {
         "a label": lambda text: module("Components.Label").Label(text),
         "a title": lambda text: module("Screens.Panel").Panel(None).setTitle(text),
         "a service": lambda text: enigma.eServiceReference(f"4097:0:0:0:0:0:0:0:0:0:{text}:"),
         "a service's path": lambda text: enigma.eServiceReference(4097, 0, text),
-        "the console": lambda text: module("Screens.Console").Console(None, cmdlist=[f"ls {text}"]),
+        "the console": lambda text: session.open(module("Screens.Console").Console, cmdlist=[f"ls {text}"]),
         "the picture decoder": lambda text: enigma.ePicLoad().startDecode(text),
         "loadPNG": enigma.loadPNG,
         "loadJPG": enigma.loadJPG,
@@ -412,7 +413,7 @@ def refused_calls():
 
 
 def test_every_call_that_ends_in_native_code_refuses_a_text_that_is_not_utf_8(receiver):
-    for name, call in refused_calls().items():
+    for name, call in refused_calls(receiver.session).items():
         with pytest.raises(TypeError, match="does not encode as UTF-8"):
             call("/media/hdd/\udce9.png")
         with pytest.raises(TypeError):
@@ -702,24 +703,42 @@ def test_a_list_shows_the_very_list_it_is_given_and_nothing_for_anything_else(re
     assert (shown.list, shown.getCurrentSelection()) == ([], None)
 
 
-@pytest.mark.parametrize("image", [1, 2])
-def test_the_console_runs_texts_through_the_shell_and_lists_only_where_the_image_does(start, image):
+@pytest.mark.parametrize("image, commands, close_on_success, shown", [
+    (1, ["echo $((6 * 7))", "printf b"], False,
+     "Execution progress:\n\n42\nbExecution finished!!\nPress OK or Exit to abort!"),
+    (1, ["echo a"], True, "Execution progress:\n\na\nExecution finished!!"),
+    (2, ["echo $((6 * 7))", "printf b"], False,
+     ">>> Running command 1: 'echo $((6 * 7))'.\n42\n>>> Running command 2: 'printf b'.\nb\n>>> Commands finished.\n"),
+    (2, [["/bin/echo", "$((6 * 7))"]], True,  # a list, without a shell
+     ">>> Running command 1: '/bin/echo $((6 * 7))'.\n$((6 * 7))\n>>> Command finished.\n"),
+])
+def test_the_console_shows_its_commands_output_between_lines_of_its_own(start, image, commands, close_on_success,
+                                                                          shown):
+    receiver = start(image=image)
+    texts = []
+    screen = receiver.session.open(module("Screens.Console").Console, "Console", commands,
+                                   finishedCallback=lambda: texts.append(screen["body"].getText()),
+                                   closeOnSuccess=close_on_success)
+    receiver.settle()
+    assert (texts, receiver.screen is screen) == ([shown], not close_on_success)
+
+
+@pytest.mark.parametrize("image, commands, error", [
+    (1, [["/bin/echo", "a"]], TypeError), (1, ("echo a",), HOST_FAULT), (1, [], HOST_FAULT), (2, [], HOST_FAULT),
+    (2, ("echo a",), None),
+])
+def test_the_console_starts_as_it_is_laid_out_and_refuses_what_the_image_refuses(start, image, commands, error):
     receiver = start(image=image)
     console = module("Screens.Console").Console
-    screen = receiver.session.open(console, cmdlist=["echo $((6 * 7))"])
-    receiver.settle()
-    assert "42" in screen["body"].getText()
-    receiver.press("ok")
-    receiver.wait(1)
-    entry = ["/bin/echo", "$((6 * 7))"]
-    if image == 1:
-        with pytest.raises(TypeError, match="^cmd is not a string!$"):
-            receiver.session.open(console, cmdlist=[entry])
-        receiver.loop.faults.clear()
-        return
-    screen = receiver.session.open(console, cmdlist=[entry])
-    receiver.settle()
-    assert screen["body"].getText() == "$((6 * 7))\n"  # the list itself, without a shell
+    console(None, cmdlist=["echo ran > /tmp/ran"])  # made, never laid out
+    receiver.wait(100)
+    assert not Path("/tmp/ran").exists()
+    error = receiver.loop.HostFault if error == HOST_FAULT else error
+    with pytest.raises(error) if error else contextlib.nullcontext():
+        screen = receiver.session.open(console, cmdlist=commands)
+        receiver.settle()
+        assert console_output(screen) == "a\n"
+    receiver.loop.faults.clear()
 
 
 def container():
@@ -734,8 +753,9 @@ def container():
 SIGNAL_BITS = {"PIPE": 1 << 12, "XFSZ": 1 << 24, "INT": 1 << 1, "QUIT": 1 << 2}
 
 
-@pytest.mark.parametrize("image, ignored", [(1, ["PIPE", "XFSZ"]), (2, ["PIPE", "XFSZ", "INT", "QUIT"])])
-def test_what_a_command_of_the_console_meets(start, image, ignored):
+@pytest.mark.parametrize("image, ignored, locale", [
+    (1, ["PIPE", "XFSZ"], "LC_ALL=en_GB.utf8"), (2, ["PIPE", "XFSZ", "INT", "QUIT"], "LC_CTYPE=en_US.UTF-8")])
+def test_what_a_command_of_the_console_meets(start, image, ignored, locale):
     receiver = start(image=image)
     facts = {
         "input": "[ -p /dev/stdin ] && echo pipe",
@@ -743,16 +763,28 @@ def test_what_a_command_of_the_console_meets(start, image, ignored):
         "folder": "pwd",
         "session": 'set -- $(cat /proc/$$/stat); [ "$6" = $$ ] && echo own',
         "ignored": "grep SigIgn /proc/self/status",  # as grep itself inherited them
+        "environment": "env | grep -v ^PATH= | sort | paste -sd,",  # PWD is the shell's own
+        "characters": "locale charmap",
+        "descriptors": "for n in 89 90 91; do [ -e /proc/$$/fd/$n ] && echo $n; done; true",  # 3 to 89 are closed
     }
-    for fact, command in facts.items():
-        made, chunks, statuses = container()
-        assert made.execute(command) == 0
-        receiver.settle()
-        facts[fact] = b"".join(chunks).decode().split()[-1]
-        assert statuses == [0], fact
+    ours = [os.open("/dev/null", os.O_RDONLY) for _ in range(3)]
+    for number, inheritable in [(89, True), (90, True), (91, False)]:
+        os.dup2(ours[0], number, inheritable=inheritable)
+        ours.append(number)
+    try:
+        for fact, command in facts.items():
+            made, chunks, statuses = container()
+            assert made.execute(command) == 0
+            receiver.settle()
+            facts[fact] = b"".join(chunks).decode().split()[-1]
+            assert statuses == [0], fact
+    finally:
+        for each in ours:
+            os.close(each)
     facts["ignored"] = sorted(name for name, bit in SIGNAL_BITS.items() if int(facts["ignored"], 16) & bit)
     assert facts == {"input": "pipe", "streams": "2", "folder": "/home/root", "session": "own",
-                     "ignored": sorted(ignored)}
+                     "ignored": sorted(ignored), "environment": f"HOME=/home/root,{locale},PWD=/home/root",
+                     "characters": "UTF-8", "descriptors": "90"}
 
 
 def test_the_console_container_takes_texts_or_a_program_with_its_arguments(receiver):
@@ -775,12 +807,27 @@ def test_the_console_container_takes_texts_or_a_program_with_its_arguments(recei
 
 def test_the_console_container_hands_over_both_streams_in_chunks_and_the_status(receiver):
     made, chunks, statuses = container()
-    for command in ["echo out; echo err >&2; exit 3", "head -c 5000 /dev/zero", "kill -9 $$"]:
-        made.execute(command)
+    for command in [("echo out; echo err >&2; exit 3",), ("head -c 5000 /dev/zero",), ("kill -9 $$",),
+                    ("/nonexistent/program", "program")]:
+        made.execute(*command)
         receiver.settle()
     sizes = [len(each) for each in chunks[2:]]
     assert (sorted(chunks[:2]), max(sizes), sum(sizes), statuses) == (
-        [b"err\n", b"out\n"], 2047, 5000, [3, 0, 0])  # a death by a signal is no failure
+        [b"err\n", b"out\n"], 2047, 5000, [3, 0, 0, 0])  # a death by a signal, or no program to run, is no failure
+
+
+def test_each_wake_of_the_loop_takes_one_chunk_of_output_then_all_the_errors_and_a_full_pipe_holds_a_command(
+        receiver):
+    made, chunks, statuses = container()
+    made.execute("head -c 5000 /dev/zero; head -c 5000 /dev/zero | tr '\\0' e >&2; head -c 70000 /dev/zero;"
+                 "touch /tmp/through")
+    time.sleep(1)  # the loop stands still meanwhile
+    through = Path("/tmp/through").exists()
+    receiver.wait(3)
+    taken = [(each[:1], len(each)) for each in chunks]
+    receiver.settle()  # it waits until the command's output has been taken
+    assert (through, Path("/tmp/through").exists(), statuses, sum(map(len, chunks))) == (False, True, [0], 80000)
+    assert taken == [(b"\0", 2047), (b"e", 2047), (b"e", 2047), (b"e", 906), (b"\0", 2047), (b"\0", 2047)]
 
 
 def test_a_killed_command_is_gone_with_its_process_group_and_never_reports(receiver):
@@ -807,7 +854,7 @@ def test_the_console_waits_for_an_answer_until_it_is_cancelled(start, image, can
     finished = []
     screen, closed = console_screen(receiver, "printf 'Carry on? '; read answer; echo \"answer: $answer\"",
                                     finishedCallback=lambda: finished.append(True))
-    receiver.wait_until(lambda: screen["body"].getText() == "Carry on? ")  # a question without a line end
+    receiver.wait_until(lambda: console_output(screen) == "Carry on? ")  # a question without a line end
     receiver.wait(500)
     for key in inert:
         receiver.press(key)
@@ -817,22 +864,65 @@ def test_the_console_waits_for_an_answer_until_it_is_cancelled(start, image, can
         assert (receiver.screen.text, receiver.screen["body"].getCurrent()) == ("Cancel execution?", ("No", False))
         receiver.press("ok")
         assert receiver.screen is screen
-    assert screen["body"].getText() == "Carry on? "  # no answer, and no end of input either
+    assert console_output(screen) == "Carry on? "  # no answer, and no end of input either
     receiver.press(cancels[0], "up", "ok")
     receiver.settle()
     assert (receiver.screen, closed, finished, screen) == (None, [()], [], {})
 
 
-@pytest.mark.parametrize("key", ["ok", "exit", "red"])
-def test_the_console_closes_by_ok_exit_and_red_once_its_commands_have_ended(receiver, key):
+@pytest.mark.parametrize("image, asks", [(1, "red"), (2, "ok"), (2, "hold exit")])
+def test_a_question_to_cancel_that_is_open_as_the_command_ends_goes_without_an_answer(start, image, asks):
+    receiver = start(image=image)
+    finished = []
+    screen, closed = console_screen(receiver, "sleep 1", finishedCallback=lambda: finished.append(True))
+    receiver.hold("exit") if asks == "hold exit" else receiver.press(asks)
+    assert receiver.screen.text == "Cancel execution?"
+    receiver.settle()
+    assert (receiver.screen, finished, closed) == (screen, [True], [])
+
+
+@pytest.mark.parametrize("image, key, result", [
+    (1, "ok", ()), (1, "exit", ()), (1, "red", ()), (1, "hold exit", ()),
+    (2, "ok", ()), (2, "exit", ()), (2, "red", ()), (2, "hold exit", (True,)),  # True: close all menus
+])
+def test_the_console_closes_by_its_keys_once_its_commands_have_ended(start, image, key, result):
+    receiver = start(image=image)
     finished = []
     screen, closed = console_screen(receiver, "echo č; false", finishedCallback=lambda: finished.append(True),
                                     closeOnSuccess=True)
     receiver.settle()
-    assert (receiver.screen, screen["body"].getText(), finished) == (screen, "č\n", [True])
-    receiver.press(key)
+    assert (receiver.screen, console_output(screen), finished) == (screen, "č\n", [True])
+    receiver.hold("exit") if key == "hold exit" else receiver.press(key)
     receiver.wait(1)
-    assert (receiver.screen, closed) == (None, [()])
+    assert (receiver.screen, closed) == (None, [result])
+
+
+@pytest.mark.parametrize("image, shows", [(1, "green"), (2, "red")])
+def test_green_hides_the_console_while_its_command_runs(start, image, shows):
+    """The first image shows it again by GREEN, the second by any of its keys, without the key's action."""
+    receiver = start(image=image)
+    drawn = importlib.import_module("simulator.scene").drawn
+    below = receiver.session.open(panel())
+    screen, _ = console_screen(receiver, "read answer")
+    receiver.press("green")
+    hidden = drawn(receiver.session)
+    receiver.press(shows)
+    assert (hidden, drawn(receiver.session), receiver.screen) == ([below], [below, screen], screen)
+    screen.container.kill()
+
+
+@pytest.mark.parametrize("image", [1, 2])
+def test_yellow_saves_the_consoles_text_on_the_second_image(start, image):
+    receiver = start(image=image)
+    screen, _ = console_screen(receiver, "echo a")
+    receiver.settle()
+    receiver.press("yellow")
+    if image == 2:
+        assert receiver.screen.text == "Save the console's text to a log file?"
+        receiver.press("ok")
+    receiver.wait(1)
+    log = Path("/home/root/logs/console.log")
+    assert (receiver.screen, log.exists() and log.read_text()) == (screen, image == 2 and screen["body"].getText())
 
 
 @pytest.mark.parametrize("image, shown", [(1, ""), (2, "\ufffd\ufffd")])
@@ -840,7 +930,7 @@ def test_the_console_decodes_each_chunk_of_output_as_the_image_does(start, image
     receiver = start(image=image)
     screen, _ = console_screen(receiver, "printf '%2046s\\304\\215\\n' ''")  # a "č" across the cut
     receiver.settle()
-    assert screen["body"].getText() == " " * 2046 + shown + "\n"
+    assert console_output(screen) == " " * 2046 + shown + "\n"
 
 
 def test_a_command_that_ends_by_a_signal_counts_as_a_success(receiver):
@@ -856,7 +946,7 @@ def test_a_command_that_closes_its_output_and_goes_on_is_a_fault_that_would_free
     with pytest.raises(receiver.loop.HostFault, match="closed its standard output"):
         receiver.settle()
     receiver.settle()
-    assert (screen["hint"].getText(), screen["body"].getText()) == ("OK or EXIT closes", "")
+    assert (screen["hint"].getText(), console_output(screen)) == ("OK or EXIT closes", "")
 
 
 class Recorded:
