@@ -1,10 +1,13 @@
 """The simulator must be as unforgiving as a receiver, or the other tests prove little."""
 
+import ast
 import base64
 import contextlib
 import importlib
 import os
 import shutil
+import subprocess
+import sys
 import threading
 import time
 from pathlib import Path
@@ -984,3 +987,35 @@ def test_the_terminal_tells_taps_from_a_held_key(strokes, events):
         if key is not None:
             remote.stroke(key)
     assert recorded.events == events
+JOB_UNDER_ASCII = """
+import mainloop, session
+from Plugins.SystemPlugins.DevoZorozavIZI import ticker
+dialog = session.Session().instantiateDialog(ticker.ZEKWorkingTicker)
+dialog.start("/media/hdd/", "/media/usb/", "\\u010daj \\udce9", "copy", "right.png")
+dialog.job.join()
+mainloop.advance(200)  # the next look at the job
+print(ascii(dialog["progress"].getText()))
+"""
+
+
+def test_the_job_screen_shows_a_name_as_the_host_does_under_an_ascii_file_system_encoding(receiver):
+    """A module hands a name over as UTF-8 with surrogate escapes, whatever the file-system encoding."""
+    shown = subprocess.run([sys.executable, "-c", JOB_UNDER_ASCII], env=os.environ | {"PYTHONUTF8": "0", "LC_ALL": "C"},
+                           capture_output=True, text=True, check=True).stdout
+    assert ast.literal_eval(shown).startswith("Copy \u010daj \ufffd: failed: ")
+
+
+@pytest.mark.parametrize("image", [1, 2])
+def test_stop_leaves_the_players(start, image):
+    """The host's movie player asks first; the maker's player leaves at once."""
+    receiver = start(image=image)
+    service = module("enigma").eServiceReference(4097, 0, "/media/hdd/a.ts")
+    receiver.session.open(module("Screens.InfoBar").MoviePlayer, service)
+    receiver.press("stop")
+    assert receiver.screen.text == "Stop playing?"
+    receiver.press("ok")
+    receiver.wait(1)
+    receiver.session.open(module("Tools.VOVizarar.vovizarar").VOVizarar, "/media/hdd/a.ts")
+    receiver.press("stop")
+    receiver.wait(1)
+    assert receiver.screen is None

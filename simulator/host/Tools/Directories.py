@@ -16,5 +16,6 @@ def pathExists(path):
 
 
 def displayable(name):
-    """A file name, made fit for a widget."""
-    return os.fsencode(name).decode(errors="replace")
+    """A file name, made fit for a widget. A module hands a name over as its bytes read as UTF-8 with
+    surrogate escapes, whatever the file-system encoding, and the host shows its text as UTF-8."""
+    return name.encode(errors="surrogateescape").decode(errors="replace")

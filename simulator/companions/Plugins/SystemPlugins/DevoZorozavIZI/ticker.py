@@ -35,7 +35,7 @@ class Job(threading.Thread):
                 _remove(self.source)
             else:
                 self.transfer(os.path.join(self.target_folder, os.path.basename(self.source)))
-        except OSError as error:
+        except (OSError, ValueError) as error:  # ValueError: a name that the file-system encoding cannot take
             self.failure = error
         finally:
             self.ended, isWorking = True, False
