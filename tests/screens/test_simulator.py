@@ -3,11 +3,14 @@
 import ast
 import base64
 import contextlib
+import fcntl
 import importlib
 import os
 import shutil
+import struct
 import subprocess
 import sys
+import termios
 import threading
 import time
 from pathlib import Path
@@ -824,7 +827,12 @@ def test_each_wake_of_the_loop_takes_one_chunk_of_output_then_all_the_errors_and
     made, chunks, statuses = container()
     made.execute("head -c 5000 /dev/zero; head -c 5000 /dev/zero | tr '\\0' e >&2; head -c 70000 /dev/zero;"
                  "touch /tmp/through")
-    time.sleep(1)  # the loop stands still meanwhile
+    output = made._command.child.stdout  # the loop stands still until the pipe is full
+    for _ in range(1000):
+        if struct.unpack("i", fcntl.ioctl(output, termios.FIONREAD, b"\0" * 4))[0] == 65536:
+            break
+        time.sleep(0.01)
+    time.sleep(0.1)
     through = Path("/tmp/through").exists()
     receiver.wait(3)
     taken = [(each[:1], len(each)) for each in chunks]
@@ -987,6 +995,8 @@ def test_the_terminal_tells_taps_from_a_held_key(strokes, events):
         if key is not None:
             remote.stroke(key)
     assert recorded.events == events
+
+
 JOB_UNDER_ASCII = """
 import mainloop, session
 from Plugins.SystemPlugins.DevoZorozavIZI import ticker
