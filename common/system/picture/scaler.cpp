@@ -218,9 +218,7 @@ Scaler::Scaler(Size from, Size to, int channels, Filter filter)
       recipe_{{across_.count, down_.count}, to, channels, filter},
       context_(shelf().take(recipe_), sws_freeContext),
       output_(to, channels),
-      staged_(across_.isIdentity() && down_.isIdentity() ? Size{1, 1}
-                                                         : Size{across_.count, kStagedRows},
-              channels) {
+      staged_({across_.count, kStagedRows}, channels) {
   if (channels != 1 && channels != kRgbaChannels) {
     throw std::invalid_argument("a scaler takes 1 or 4 channels, not " + std::to_string(channels));
   }
@@ -246,7 +244,7 @@ void Scaler::feed(const Plane& strip) {
   } else if (!wideSums_.empty()) {
     average(strip, rows, wideSums_);
   } else {
-    scale(strip, rows);
+    copy(strip, rows);
   }
   fed_ += rows;
   if (fed_ == down_.from && !isFinished()) {
@@ -269,14 +267,23 @@ void Scaler::average(const Plane& strip, int rows, std::vector<Sum>& sums) {
     }
     if (emitted) std::fill(sums.begin(), sums.end(), 0);
   }
-  scale(staged_, stagedRows_);
+  scale(stagedRows_);
   stagedRows_ = 0;
+}
+
+void Scaler::copy(const Plane& strip, int rows) {
+  const std::size_t bytes = static_cast<std::size_t>(across_.count) * recipe_.channels;
+  for (int top = 0; top < rows; top += kStagedRows) {
+    const int count = std::min(kStagedRows, rows - top);
+    for (int y = 0; y < count; ++y) std::copy_n(strip.row(top + y), bytes, staged_.row(y));
+    scale(count);
+  }
 }
 
 template <typename Sum>
 void Scaler::emit(int box, const std::vector<Sum>& sums) {
   if (stagedRows_ == kStagedRows) {
-    scale(staged_, stagedRows_);
+    scale(stagedRows_);
     stagedRows_ = 0;
   }
   const Sum height = down_.ends[box] - down_.begins[box];
@@ -306,14 +313,15 @@ void Scaler::emit(int box, const std::vector<Sum>& sums) {
   }
 }
 
-// libswscale takes the address of the picture's row 0 and writes each row in its place. It reads
-// past the end of a row: the colour of the last pixel of an odd width is that of a pair.
-void Scaler::scale(const Plane& strip, int rows) {
+// Scales the first rows staged. libswscale takes the address of the picture's row 0 and writes
+// each row in its place. It reads past the end of a row: the colour of the last pixel of an odd
+// width is that of a pair.
+void Scaler::scale(int rows) {
   if (rows == 0) return;
-  strip.extendRows(rows);
+  staged_.extendRows(rows);
   const std::array<std::uint8_t*, 4> to{output_.row(0)};
-  const std::array<const std::uint8_t*, 4> from{strip.row(0)};
-  const std::array<int, 4> fromStride{strip.stride()};
+  const std::array<const std::uint8_t*, 4> from{staged_.row(0)};
+  const std::array<int, 4> fromStride{staged_.stride()};
   const std::array<int, 4> toStride{output_.stride()};
   const int made = sws_scale(context_.get(), from.data(), fromStride.data(), reduced_, rows,
                              to.data(), toStride.data());

@@ -72,7 +72,8 @@ class Scaler {
   void average(const Plane& strip, int rows, std::vector<Sum>& sums);
   template <typename Sum>
   void emit(int box, const std::vector<Sum>& sums);
-  void scale(const Plane& strip, int rows);
+  void copy(const Plane& strip, int rows);
+  void scale(int rows);
 
   Boxes across_;
   Boxes down_;
@@ -83,12 +84,14 @@ class Scaler {
   int reduced_ = 0;  // rows given to libswscale
   int scaled_ = 0;
   int dropped_ = 0;
-  // Only when averaging: the sums of the box row being gathered, in one of the two, and averaged
-  // rows not yet scaled. The sums take 32 bits where no box can overflow them, and 64 only beyond:
-  // 32-bit ARM adds, multiplies and divides in 64 bits in several instructions each.
+  // Only when averaging: the sums of the box row being gathered, in one of the two. They take 32
+  // bits where no box can overflow them, and 64 only beyond: 32-bit ARM adds, multiplies and
+  // divides in 64 bits in several instructions each.
   std::vector<std::uint32_t> narrowSums_;
   std::vector<std::uint64_t> wideSums_;
   int nextBox_ = 0;
+  // The rows that libswscale is given next, averaged or copied from a strip: they are the
+  // scaler's own, whose margins it may fill, where a strip may be read by others at once.
   Plane staged_;
   int stagedRows_ = 0;
 };
