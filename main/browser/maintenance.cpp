@@ -16,31 +16,56 @@ std::string outputOf(const char* commandLine) {
   return py::unlocked([&] { return sys::runShell(commandLine).output; });
 }
 
-}  // namespace
-
-void ZEKmain::About() {
-  tell(sys::replaced(py::global("_FOLDER_NAME").str(), "ZEK", "-ZEK"),
-       "v. " + getPluginVersion() + "\nKelo9 " + py::global("_GODINA").str());  // "godina": year
-}
-
-std::string ZEKmain::getPluginVersion() {
-  const auto version = sys::resultOr<std::string>(
-      "", [] { return sys::trimmed(sys::split(execute(kVersionQuery).str(), " - ").at(1)); });
+// The version that an answer of the package manager names: what stands between its first " - "
+// and the next, or "n/a".
+std::string versionIn(const std::string& answer) {
+  const std::vector<std::string> parts = sys::split(answer, " - ");
+  const std::string version = parts.size() > 1 && sys::isUtf8(answer) ? sys::trimmed(parts[1]) : "";
   return version.empty() ? "n/a" : version;
 }
+
+struct InstalledVersion {
+  std::string version = "n/a";
+  std::optional<std::string> failure;  // why the package manager could not be asked
+};
+
+InstalledVersion installedVersion() {
+  InstalledVersion installed;
+  installed.failure =
+      sys::failureOf([&] { installed.version = versionIn(runCommand(kVersionQuery)); });
+  return installed;
+}
+
+}  // namespace
+
+// A package manager that merely knows no version gives "n/a"; one that cannot be started says why
+// beneath it.
+void ZEKmain::About() {
+  const InstalledVersion installed = installedVersion();
+  const std::string why = installed.failure ? "\n" + *installed.failure : "";
+  const std::string year = py::global("_GODINA").str();  // "godina": year
+  tell(sys::replaced(py::global("_FOLDER_NAME").str(), "ZEK", "-ZEK"),
+       "v. " + installed.version + why + "\nKelo9 " + year);
+}
+
+std::string ZEKmain::getPluginVersion() { return installedVersion().version; }
 
 void ZEKmain::restartMe() {
   session->open(py::importFrom(".restart", "restartModule"));
   close();
 }
 
-// True when an update is offered, none when there is none, false when the check failed.
+// True when an update is offered, none when there is none, false when the check failed. A list that
+// could not be asked for is told why.
 std::optional<bool> ZEKmain::doCheckUpdate() {
   sys::attempt([] { outputOf("opkg update"); });
-  return sys::resultOr<std::optional<bool>>(false, [] {
-    const bool offered = sys::contains(outputOf("opkg list-upgradable"), updatePackage());
-    return offered ? std::optional(true) : std::nullopt;
-  });
+  bool offered = false;
+  if (const auto failure = sys::failureOf(
+          [&] { offered = sys::contains(outputOf("opkg list-upgradable"), updatePackage()); })) {
+    showError(*failure);
+    return false;
+  }
+  return offered ? std::optional(true) : std::nullopt;
 }
 
 void ZEKmain::askToUpdate() {

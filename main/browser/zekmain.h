@@ -102,7 +102,7 @@ class ZEKmain : public DialogScreen {
   void About();
   static std::string getPluginVersion();
   void restartMe();
-  static std::optional<bool> doCheckUpdate();
+  std::optional<bool> doCheckUpdate();
   void askToUpdate();
   void doUpdate(const py::Object& callback);
 

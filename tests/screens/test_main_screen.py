@@ -4,8 +4,8 @@ import subprocess
 from pathlib import Path
 
 import pytest
-from support import (HDD, HOSTILE_NAMES, IMAGE, INI, MANAGER, PEAKS_TELL, USB, FileManager, changed, fill_disk, measured_in_child,
-                     module, name_of, write)
+from support import (HDD, HOSTILE_NAMES, IMAGE, INI, MANAGER, PEAKS_TELL, SANITIZED, USB, FileManager, changed,
+                     descriptors_used_up, fill_disk, measured_in_child, module, name_of, write)
 
 
 def paths(screen):
@@ -228,6 +228,23 @@ def test_about(files, answer, version):
     with changed("/usr/bin/opkg", f"#!/bin/sh\n{answer}\n"):
         files.press("blue")
     assert files.message == ("FileManager-ZEK", f"v. {version}\nKelo9 2026")
+    files.press("ok")
+    assert files.message is None
+
+
+def test_a_package_manager_that_cannot_start_is_told(files):
+    screen = files.open()
+    if SANITIZED:
+        with changed("/usr/bin/sh", None):
+            files.press("blue", "ok")
+            screen.doCheckUpdate()
+            files.press("ok")
+    with descriptors_used_up():
+        files.press("blue")
+        assert files.message == ("FileManager-ZEK", "v. n/a\n[Errno 24] Too many open files\nKelo9 2026")
+        files.press("ok")
+        assert screen.doCheckUpdate() is False
+    assert files.message == ("Error", "[Errno 24] Too many open files")
     files.press("ok")
     assert files.message is None
 
