@@ -1,7 +1,12 @@
 #include "plugin/files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 #include <span>
+#include <stdexcept>
 
 #include "host/host.h"
 #include "python/interpreter.h"
@@ -62,10 +67,42 @@ void writeFavourites(const std::string& content) {
   py::unlocked([&, path = favouritesPath()] { sys::replaceFile(path, content); });
 }
 
-std::string pictureFile(const std::string& name) { return sys::joinPath(kPictureFolder, name); }
+namespace {
+
+// The picture folder's name is known to all, and /tmp lets anyone take it first: a link there would
+// lead every picture into the folder that it names, a disk of recordings say. So the pictures go
+// only into a folder of this user's own, which no one else can then put anything in place of, as
+// the sticky bit of /tmp keeps each name to its owner.
+bool isOwnFolder(const std::optional<sys::FileStatus>& status) {
+  return status && S_ISDIR(status->st_mode) && status->st_uid == ::geteuid();
+}
+
+// Whatever else stands at the name goes, never what a link there leads to, and the folder is made
+// anew. Only someone's plain file stays. Throws when that leaves no folder of its own; a failure
+// to make one is not told, as no picture can be kept then anyway.
+void takePictureFolder() {
+  const std::optional<sys::FileStatus> found = sys::itemStatus(kPictureFolder);
+  if (isOwnFolder(found)) return;
+  if (found && S_ISREG(found->st_mode)) throw sys::OsError(EEXIST, {kPictureFolder});
+  if (found) sys::removeTree(kPictureFolder);
+  sys::attempt([] { sys::makeFolders(kPictureFolder); });
+  const std::optional<sys::FileStatus> made = sys::itemStatus(kPictureFolder);
+  if (made && !isOwnFolder(made)) throw sys::OsError(EEXIST, {kPictureFolder});  // taken meanwhile
+}
+
+}  // namespace
+
+std::string pictureFile(const std::string& name) {
+  if (!isOwnFolder(sys::itemStatus(kPictureFolder))) {
+    throw std::runtime_error("the picture folder is not the plug-in's own");
+  }
+  return sys::joinPath(kPictureFolder, name);
+}
 
 void createTempdir() {
-  py::unlocked([] { sys::attempt([] { sys::makeFolders(kPictureFolder); }); });
+  if (const auto failure = py::unlocked([] { return sys::failureOf(takePictureFolder); })) {
+    py::print("ZIZaZEK: no pictures can be kept: " + *failure);
+  }
 }
 
 void obrisiTMP() {

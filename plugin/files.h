@@ -30,9 +30,11 @@ void writeFavourites(const std::string& content);
 // The most of one downloaded picture. A poster of several thousand pixels each way fits.
 constexpr std::size_t kLargestPicture = std::size_t{16} << 20U;
 
-// The path of a downloaded picture. All screens share the folder, and the names in it.
+// The path of a downloaded picture. All screens share the folder, and the names in it. Throws while
+// the folder is not the plug-in's own.
 std::string pictureFile(const std::string& name);
 
+// Makes the folder the plug-in's own where it can, and tells on the console why not otherwise.
 void createTempdir();
 void obrisiTMP();  // "delete the temporary files"
 

@@ -149,8 +149,12 @@ bool isFolder(const std::string& path) {
 }
 
 bool isLink(const std::string& path) {
-  const auto status = statusOf(path, Links::keep);
+  const auto status = itemStatus(path);
   return status && S_ISLNK(status->st_mode);
+}
+
+std::optional<FileStatus> itemStatus(const std::string& path) {
+  return statusOf(path, Links::keep);
 }
 
 bool isWritable(const std::string& path) {

@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "system/file.h"
 
 namespace zek::sys {
 
@@ -18,6 +21,9 @@ std::uint64_t fileSize(const std::string& path);
 
 // Whether the name is a link itself, wherever it leads.
 bool isLink(const std::string& path);
+
+// What stands at the name itself: where that is a link, the link's own status.
+std::optional<FileStatus> itemStatus(const std::string& path);
 
 // The path that the links lead to. Its last component need not exist.
 std::string resolvedPath(const std::string& path);

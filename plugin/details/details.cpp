@@ -123,14 +123,16 @@ void ZIDurirMoiveInfo::openSimilar() {
                 sys::validText(title().name), title().type);
 }
 
+// Without a picture folder of its own, the viewer gets no file to show.
 void ZIDurirMoiveInfo::openBackdrop() {
-  const std::string file = pictureFile(kBackdropFile);
   createTempdir();
+  std::string file;
   // Read without the lock, which is sound: only the event loop, this thread, ever writes the
   // title, and `box` keeps it alive should the screen's attribute be dropped meanwhile.
   const py::Object box = ownTitle.object();
   py::unlocked([&, &backdrop = title().backdrop] {
     sys::attempt([&] {
+      file = pictureFile(kBackdropFile);
       sys::removeTree(file);  // it may be another title's by now
       if (!backdrop.empty()) sys::writeNewFile(file, backdrop);
     });

@@ -1,5 +1,6 @@
 import json
 import os
+import shutil
 import subprocess
 import struct
 import threading
@@ -75,6 +76,30 @@ def test_a_picture_replaces_a_link_planted_at_its_name(movies):
     movies.web.answers["/t/p/original/ferry-poster.jpg"] = plant_and_answer
     movies.open_title(FERRY)
     assert profile.read_text() == "keep" and not cover.is_symlink() and cover.stat().st_size > 0
+
+
+@pytest.mark.parametrize("planted", ["before, to stay", "after"])
+def test_no_picture_goes_where_a_link_at_the_picture_folder_leads(movies, console, planted):
+    """Anyone may make the link in /tmp before the plug-in makes its folder there."""
+    pictures, elsewhere = Path("/tmp/zidurir"), HDD / "movie"
+    elsewhere.mkdir()
+    if planted == "after":
+        screen = movies.open_title(FERRY)
+        shutil.rmtree(pictures)
+        pictures.symlink_to(elsewhere)
+        screen.openBackdrop()
+        assert movies.do()["mBackdrop"].instance.picture is not None
+        assert not pictures.is_symlink() and os.listdir(pictures) == ["backdrop_slika.jpg"]
+    else:
+        pictures.symlink_to(elsewhere)
+        Path("/tmp").chmod(0o555)  # so that the link cannot be removed
+        try:
+            screen = movies.open_title(FERRY)
+        finally:
+            Path("/tmp").chmod(0o755)
+        assert picture(screen, "mCover") == "nocover.jpg" and pictures.is_symlink()
+        assert "ZIZaZEK: no pictures can be kept: [Errno 13] Permission denied: '/tmp/zidurir'" in console.text
+    assert os.listdir(elsewhere) == []
 
 
 @pytest.mark.parametrize("known, lookup", [(None, [f"/3/find/{SALT_ROAD}?{KEY}&external_source=ziza_id"]), ("202", [])])
