@@ -71,10 +71,8 @@ Plane pattern(Size size) {
   return plane;
 }
 
-// Each scaler is fed a source of its own: feeding a strip fills the margin beyond its rows.
-std::vector<std::uint8_t> scaled(Size from, Size to) {
-  const Plane source = pattern(from);
-  Scaler scaler(from, to, 1);
+std::vector<std::uint8_t> scaled(const Plane& source, Size to) {
+  Scaler scaler(source.size(), to, 1);
   scaler.feed(source);
   std::vector<std::uint8_t> samples;
   for (int y = 0; y < to.height; ++y) {
@@ -88,15 +86,16 @@ std::vector<std::uint8_t> scaled(Size from, Size to) {
 TEST(ScalerShelf, ScalersOnManyThreadsScaleAsOneAlone) {
   const Size from{300, 200};
   const std::vector<Size> sizes{{120, 80}, {640, 360}, {33, 17}};
+  const Plane source = pattern(from);
   std::vector<std::vector<std::uint8_t>> expected;
   expected.reserve(sizes.size());
-  for (const Size to : sizes) expected.push_back(scaled(from, to));
+  for (const Size to : sizes) expected.push_back(scaled(source, to));
 
   std::atomic<int> wrong = 0;
   onThreads(8, [&](int thread) {
     for (int picture = 0; picture < 30; ++picture) {
       const std::size_t which = (thread + picture) % sizes.size();
-      if (scaled(from, sizes[which]) != expected[which]) ++wrong;
+      if (scaled(source, sizes[which]) != expected[which]) ++wrong;
     }
   });
   EXPECT_EQ(wrong, 0);

@@ -34,8 +34,7 @@ class Scaler {
   Scaler& operator=(const Scaler&) = delete;
   ~Scaler();
 
-  // Takes the next rows of the source. Those beyond its end are ignored. It fills the margin
-  // beyond the end of each row that it takes, so a strip is fed to one scaler at a time.
+  // Takes the next rows of the source. Those beyond its end are ignored.
   void feed(const Plane& strip);
 
   Size size() const { return output_.size(); }
