@@ -160,16 +160,18 @@ class Divisor {
 template <int kChannels, typename Sum>
 void addRowTo(Sum* sums, const std::uint8_t* row, const std::vector<int>& begins,
               const std::vector<int>& ends) {
-  for (std::size_t box = 0; box < begins.size(); ++box) {
+  // Walked by pointer: the library's checks of each index would double the cost of small boxes.
+  const int* end = ends.data();
+  for (const int* begin = begins.data(); begin != begins.data() + begins.size(); ++begin, ++end) {
     if constexpr (kChannels == 1) {
-      *sums++ += sumOf(row + begins[box], row + ends[box]);
+      *sums++ += sumOf(row + *begin, row + *end);
       continue;
     }
-    const std::uint8_t* end = row + std::ptrdiff_t{ends[box]} * kChannels;
+    const std::uint8_t* last = row + std::ptrdiff_t{*end} * kChannels;
     for (int channel = 0; channel < kChannels; ++channel) {
       Sum sum = 0;
-      for (const std::uint8_t* sample = row + std::ptrdiff_t{begins[box]} * kChannels + channel;
-           sample < end; sample += kChannels) {
+      for (const std::uint8_t* sample = row + std::ptrdiff_t{*begin} * kChannels + channel;
+           sample < last; sample += kChannels) {
         sum += *sample;
       }
       *sums++ += sum;
