@@ -25,6 +25,14 @@ class ActionMap : public py::Handle {
   void setEnabled(bool enabled) const { call("setEnabled", enabled); }
   void execBegin() const { call("execBegin"); }
   void execEnd() const { call("execEnd"); }
+
+  // Bound anew, the map gets none of the later events of the key that is down. For an action that
+  // must run once a press: an image may give it twice, through two contexts of the map, as the key
+  // goes down and again as it comes up.
+  void forgetKeyDown() const {
+    setEnabled(false);
+    setEnabled(true);
+  }
 };
 
 // An action of the host, and the name of the method that it calls.

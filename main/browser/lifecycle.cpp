@@ -78,13 +78,10 @@ void ZEKmain::closing() {
   if (playedLink.exists()) playedLink.erase();
 }
 
-// One press of EXIT takes the hint away. An image may give cancel twice for one press, through two
-// contexts of the map: as the key goes down and again as it comes up. Bound anew, the map gets none
-// of that press's later events.
+// One press of EXIT takes the hint away, though an image may give cancel twice for it.
 void ZEKmain::cancel() {
   if (!cacheDialog->dismiss()) return close();
-  actions->setEnabled(false);
-  actions->setEnabled(true);
+  actions->forgetKeyDown();
 }
 
 }  // namespace zek::files

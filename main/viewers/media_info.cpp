@@ -172,7 +172,9 @@ class ZEKMediaInfo : public host::Screen {
     });
   }
 
+  // One press saves once, though an image may give its action twice.
   void saveReport(const char* option, const char* suffix) {
+    actions->forgetKeyDown();
     putanja = reportFolder(*movie_path_filename);
     file = sys::baseName(*movie_path_filename);
     startRun(option, sys::joinPath(*putanja, *file + suffix));

@@ -252,6 +252,8 @@ def test_a_report_that_cannot_be_saved_is_told_and_the_last_one_stays(files, spo
     assert (box.type, box.text) == (box.TYPE_ERROR, "The report could not be saved.\n" + cause.format(saved))
     assert saved.read_text() == "the last report" and not [name for name in os.listdir(USB) if name.startswith(".")]
     assert report["key_blue"].getText() == "To .TXT"
+    files.press("ok")  # one press, one run: no second box waits under this one
+    assert files.receiver.screen is report
 
 
 @pytest.mark.parametrize("target", ["/home/root/.profile", "/home/root/.unborn"])
