@@ -9,7 +9,6 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import termios
 import threading
 import time
@@ -1010,7 +1009,7 @@ print(ascii(dialog["progress"].getText()))
 
 def test_the_job_screen_shows_a_name_as_the_host_does_under_an_ascii_file_system_encoding(receiver):
     """A module hands a name over as UTF-8 with surrogate escapes, whatever the file-system encoding."""
-    shown = subprocess.run([sys.executable, "-c", JOB_UNDER_ASCII], env=os.environ | {"PYTHONUTF8": "0", "LC_ALL": "C"},
+    shown = subprocess.run(["python", "-c", JOB_UNDER_ASCII], env=os.environ | {"PYTHONUTF8": "0", "LC_ALL": "C"},
                            capture_output=True, text=True, check=True).stdout
     assert ast.literal_eval(shown).startswith("Copy \u010daj \ufffd: failed: ")
 
