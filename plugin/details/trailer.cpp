@@ -29,10 +29,14 @@ void ZIDurirMoiveInfo::ZizaTrailer() {
 namespace {
 
 // The player fetches the address as the web gave it, so it may not lead to the receiver itself.
+// One that cannot be checked, as when no descriptor is left for the list of the machine's
+// addresses, counts as leading there.
 bool leadsToReceiver(const py::Object& url) {
   if (!url.isText()) return false;
   const std::string text = url.str();
-  if (!text.starts_with("http") || !py::unlocked([&] { return sys::leadsToThisMachine(text); })) {
+  if (!text.starts_with("http") || !py::unlocked([&] {
+        return sys::resultOr(true, [&] { return sys::leadsToThisMachine(text); });
+      })) {
     return false;
   }
   py::print("ZIZaZEK - a trailer whose address leads to the receiver itself is not played: " +

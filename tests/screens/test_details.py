@@ -1,3 +1,4 @@
+import contextlib
 import json
 import os
 import shutil
@@ -9,7 +10,7 @@ from pathlib import Path
 
 import pytest
 from support import (BLUE, FAVOURITES, HDD, MOVIES, NO_THREAD, PEAK_FROM_HERE, PEAKS_TELL, USB, WHITE, Movies, cut_off,
-                     fill_disk, jpeg_size, module, name_of, place_of, png, silent, switched_off, threads_used_up, uninstall,
+                     descriptors_used_up, fill_disk, jpeg_size, module, name_of, place_of, png, silent, switched_off, threads_used_up, uninstall,
                      web_interface, write)
 
 from simulator.web import Reply
@@ -333,6 +334,24 @@ def test_a_late_trailer_still_ends_the_waiting_notice(movies):
     answered.set()
     movies.do()
     assert not notice.Shown
+
+
+def test_a_trailer_whose_address_cannot_be_checked_is_not_played_and_the_notice_ends(movies):
+    worker = []
+    with contextlib.ExitStack() as restored:
+        def lookup(_id):
+            # The list of the machine's own addresses needs a descriptor of its own.
+            restored.enter_context(descriptors_used_up())
+            worker.append(threading.current_thread())
+            return "http://192.0.2.1/t"
+
+        movies.plugin.TRAILER._get_ziza_trailer = lookup
+        movies.receiver.session.open(movies.plugin.ZIDurirConfirmMovie, FERRY)
+        movies.receiver.wait_until(lambda: worker)
+        worker[0].join()
+    screen = movies.do()
+    assert not screen.cacheDialog.Shown
+    assert movies.do("ok") is screen and movies.message == ("No trailer found. ", "Night Ferry (2011)")
 
 
 def test_from_an_actor_to_another_title_and_back(movies):
