@@ -6,6 +6,7 @@
 #include "python/interpreter.h"
 #include "python/module.h"
 #include "system/errors.h"
+#include "system/file.h"
 #include "system/file_system.h"
 #include "system/http.h"
 #include "system/text.h"
@@ -98,9 +99,12 @@ void skiniSlike(const py::Object& entries) {
 
 py::Object buildListWithImage(py::Values values) {
   const auto image = sys::resultOr<std::string>("", [&] { return values[0].as<std::string>(); });
+  // The host waits on its loop for a FIFO to be written: what is no regular file counts as missing.
+  const bool usable = sys::exists(image) &&
+                      sys::attempt([&] { py::unlocked([&] { sys::refuseIrregular(image); }); });
   std::vector<py::Object> row(values.begin(), values.end());
-  row.front() = host::Picture::load(
-      sys::exists(image) ? image : pluginFile("skin/images/blank.png"), host::Picture::Cache::use);
+  row.front() = host::Picture::load(usable ? image : pluginFile("skin/images/blank.png"),
+                                    host::Picture::Cache::use);
   return py::builtin("tuple")(row);
 }
 

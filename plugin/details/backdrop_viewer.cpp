@@ -1,11 +1,15 @@
 // One picture on the whole screen.
+#include <string>
+
 #include "host/host.h"
 #include "host/screen.h"
 #include "host/widgets.h"
 #include "plugin/definitions.h"
 #include "plugin/files.h"
 #include "python/class.h"
+#include "python/interpreter.h"
 #include "system/errors.h"
+#include "system/file.h"
 
 namespace zek::movies {
 namespace {
@@ -23,10 +27,16 @@ class ZIDurirMainBackdrop : public host::Screen {
     onLayoutFinish("LayoutFinished");
   }
 
+  // The path may be anyone's, and the host waits on its loop for a FIFO to be written: what is no
+  // regular file is left unshown, as a missing one is.
   void LayoutFinished() {
-    if (!host::fileExists(*slika)) return;
-    const auto picture = host::Picture::load(*slika, host::Picture::Cache::bypass);
-    sys::attempt([&] { mBackdrop->fitTo(*slika); });
+    const std::string path = *slika;
+    if (!host::fileExists(path) ||
+        !sys::attempt([&] { py::unlocked([&] { sys::refuseIrregular(path); }); })) {
+      return;
+    }
+    const auto picture = host::Picture::load(path, host::Picture::Cache::bypass);
+    sys::attempt([&] { mBackdrop->fitTo(path); });
     mBackdrop->setPicture(picture);
   }
 

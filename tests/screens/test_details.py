@@ -232,6 +232,13 @@ def test_the_backdrop_viewer_centres_its_picture(movies):
     assert place_of(viewer["mBackdrop"]) == (320, 180, 1281, 721)
 
 
+def test_the_backdrop_viewer_leaves_a_fifo_unshown(movies):
+    os.mkfifo(HDD / "a.jpg")
+    viewer = movies.receiver.session.open(movies.plugin.ZIDurirMainBackdrop, str(HDD / "a.jpg"))
+    movies.do()
+    assert movies.receiver.screen is viewer and picture(viewer, "mBackdrop") is None
+
+
 def test_a_favourite_is_added_once(movies):
     write(FAVOURITES, f"Other (2000)={FERRY}7")
     open_with(movies, FERRY, title="Two\nlines")

@@ -248,7 +248,9 @@ def test_the_text_functions(movies, function, arguments, result):
 def test_a_row_with_a_picture(movies):
     picture, *values = movies.plugin.buildListWithImage(str(write(HDD / "a.png", png(1, 1))), 1, par22="z")
     assert (picture.path, values) == (f"{HDD}/a.png", [1, *[""] * 20, "z"])
-    assert movies.plugin.buildListWithImage(None, 1)[0].path == f"{FOLDER}/skin/images/blank.png"
+    os.mkfifo(HDD / "b.png")
+    for missing in (None, str(HDD / "b.png")):
+        assert movies.plugin.buildListWithImage(missing, 1)[0].path == f"{FOLDER}/skin/images/blank.png"
 
 
 def test_pictures_are_downloaded_once(movies, console):
