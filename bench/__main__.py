@@ -100,7 +100,16 @@ def details(receiver, plugin):
     close()
 
 
+def certificates():
+    """The authorities that a receiver trusts, which requests reads as it is imported."""
+    bundle = Path("/etc/ssl/certs/ca-certificates.crt")
+    if not bundle.exists():
+        bundle.write_bytes(b"".join(each.read_bytes() for each in sorted(Path("/usr/share/ca-certificates").rglob("*.crt"))))
+
+
 def imports():
+    certificates()
+
     def cost(python, *names):
         runs = [ask(python, "fresh", "importing", *names) for _ in range(8)][1:]  # the first fills the caches
         return statistics.median(each[0] for each in runs) * 1000, statistics.median(each[1] for each in runs) / 1024
