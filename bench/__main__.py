@@ -126,7 +126,8 @@ def arm_size():
     for module in ("main/main", "plugin/plugin", "service/service", "gt/core"):
         subprocess.run(["arm-linux-gnueabihf-strip", "-o", "/tmp/stripped", f"build/arm/{module}.so"], check=True)
         total += os.path.getsize("/tmp/stripped")
-    yield row("The four stripped ARM modules / the limit", total / 1e6, 2, "MB", 1)
+    compiler = subprocess.check_output(["arm-linux-gnueabihf-g++", "-dumpversion"], text=True).strip().split(".")[0]
+    yield row(f"The four stripped ARM modules, GCC {compiler} / the limit", total / 1e6, 2, "MB", 1)
 
 
 def measure_all():
