@@ -73,6 +73,18 @@ void ZEKmain::pageDown() {
   followSelection();
 }
 
+// A bouquet key pages once a press. Held, it would page back: on an image whose channel keys give
+// nextBouquet as they go down, their repeats come as the opposite page through another context.
+void ZEKmain::bouquetUp() {
+  pageUp();
+  actions->forgetKeyDown();
+}
+
+void ZEKmain::bouquetDown() {
+  pageDown();
+  actions->forgetKeyDown();
+}
+
 void ZEKmain::ok() {
   if (ACTIVE_LIST->getFilename() == kAddSourceRow) return addSource();
   if (!SOURCELIST->canDescent()) return onFileAction();

@@ -33,6 +33,8 @@ void defineZEKmain() {
       .def("keyLeft", &ZEKmain::keyLeft)
       .def("pageUp", &ZEKmain::pageUp)
       .def("pageDown", &ZEKmain::pageDown)
+      .def("_zek_bouquetUp", &ZEKmain::bouquetUp)
+      .def("_zek_bouquetDown", &ZEKmain::bouquetDown)
       .def("keyUp", &ZEKmain::keyUp)
       .def("keyDown", &ZEKmain::keyDown)
       .def("start_animate", &ZEKmain::start_animate, "text")

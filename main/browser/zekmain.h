@@ -57,6 +57,8 @@ class ZEKmain : public DialogScreen {
   void keyDown();
   void pageUp();
   void pageDown();
+  void bouquetUp();
+  void bouquetDown();
   void ok();
   void doRefresh();
 

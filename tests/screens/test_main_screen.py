@@ -31,6 +31,19 @@ def test_moving_about_and_coming_back(start):
     assert (screen._LEFT_PATH, screen._RIGHT_PATH, paths(screen)) == ("/media/hdd/movie/", None, ("/media/hdd/movie/", ""))
 
 
+# Held, a channel key pages one way: on the first image its repeats come as the opposite page through
+# another context, so there it pages once; on the second it pages on at each repeat.
+@pytest.mark.parametrize("key, row", [("channelup", {1: "39", 2: "/media/usb/"}), ("channeldown", {1: "19", 2: "59"})])
+def test_a_held_channel_key_never_pages_back(files, key, row):
+    for number in range(60):
+        write(USB / f"{number:02}")
+    screen = files.open()
+    files.press("right", "pagedown", "pagedown", "pagedown")
+    assert screen.ACTIVE_LIST.getFilename() == "29"
+    files.receiver.hold(key)
+    assert screen.ACTIVE_LIST.getFilename() == row[IMAGE]
+
+
 @pytest.mark.parametrize("remember, stored", [(False, "/media/hdd/"), (None, "/media/hdd/movie/")])
 def test_the_folders_are_kept_unless_the_setting_says_no(files, monkeypatch, remember, stored):
     (HDD / "movie").mkdir()
@@ -225,9 +238,11 @@ def test_a_size_above_4_gib_is_right_and_waits_for_an_open_menu(files):
     ("printf 'name - \\351'", "n/a"), ("no-such-command", "n/a")])
 def test_about(files, answer, version):
     files.open()
-    with changed("/usr/bin/opkg", f"#!/bin/sh\n{answer}\n"):
+    runs = HDD / "runs"
+    with changed("/usr/bin/opkg", f"#!/bin/sh\necho >> {runs}\n{answer}\n"):
         files.press("blue")
     assert files.message == ("FileManager-ZEK", f"v. {version}\nKelo9 2026")
+    assert runs.read_text() == "\n"  # the message takes the keys: BLUE's release runs nothing more
     files.press("ok")
     assert files.message is None
 

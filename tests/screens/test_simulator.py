@@ -501,8 +501,9 @@ def test_no_image_module_unless_a_test_installs_one(receiver, request):
 @pytest.mark.parametrize("image", [1, 2])
 def test_red_and_ch_plus_act_as_the_readme_tells(start, image):
     """RED gives SetupActions' cancel, which closes the file manager and the movie screens. Held, CH+
-    in the file manager gives EPGSelectActions' nextBouquet once and KeyboardInputActions' pageUp on each
-    repeat on the first image, and pageUp every time on the second."""
+    in the file manager gives EPGSelectActions' nextBouquet once on the first image, whose repeats the
+    file manager forgoes as they would come as KeyboardInputActions' pageUp, and pageUp every time on
+    the second."""
     receiver = start(image=image)
     for number in range(60):
         write(HDD / f"{number:02}")
@@ -510,7 +511,7 @@ def test_red_and_ch_plus_act_as_the_readme_tells(start, image):
     screen = files.open("30")
     pane, before = screen.ACTIVE_LIST, screen.ACTIVE_LIST.index
     receiver.hold("channelup", 900)  # make, and repeats at 700 and 800 ms
-    pages = {1: +1 - 2, 2: -3}[image]
+    pages = {1: +1, 2: -3}[image]
     assert pane.index == before + pages * pane.page_size()
     files.press("red")
     receiver.wait(1)
