@@ -1,5 +1,7 @@
 // Work that goes on in the background: copy, move and delete.
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "main/browser/zekmain.h"
@@ -50,21 +52,33 @@ void ZEKmain::startJob() {
   }
   if (job == "delete" && !requireWritableSource()) return;
 
-  // Without its refresh the panes would not show what the job did: then no job starts.
-  const host::WorkerStart refresh =
-      host::startWorker([self = *this]() mutable { self.newRefresh(kJobPollSeconds); }, "refresh");
+  // Without its refresh the panes would not show what the job did: then no job starts. The job
+  // dialog starts a thread of its own, which may be refused too; its flag may then stay raised,
+  // and the refresh does not wait on it.
+  const auto abandoned = std::make_shared<std::atomic<bool>>(false);
+  const host::WorkerStart refresh = host::startWorker(
+      [self = *this, abandoned]() mutable { self.refreshAfterJob(kJobPollSeconds, *abandoned); },
+      "refresh");
   if (refresh.refusal) return showError(*refresh.refusal);
-  cacheDialogDownload->start(SOURCELIST->getCurrentDirectory(), TARGETLIST->getCurrentDirectory(),
-                             ACTIVE_LIST->getFilename(),
-                             SOURCELIST->canDescent() ? job + "_folder" : job, png1);
+  const auto failure = sys::failureOf([&] {
+    cacheDialogDownload->start(SOURCELIST->getCurrentDirectory(), TARGETLIST->getCurrentDirectory(),
+                               ACTIVE_LIST->getFilename(),
+                               SOURCELIST->canDescent() ? job + "_folder" : job, png1);
+  });
+  if (failure) {
+    *abandoned = true;
+    return showError(*failure);
+  }
   ZEKdialogStop();
 }
 
-void ZEKmain::newRefresh(double seconds) {
+void ZEKmain::newRefresh(double seconds) { refreshAfterJob(seconds, std::atomic<bool>(false)); }
+
+void ZEKmain::refreshAfterJob(double seconds, const std::atomic<bool>& abandoned) {
   if (!(seconds > 0)) throw std::invalid_argument("the polling period must be positive");
   sleepFor(Seconds(1));  // the time that the job dialog has to raise its flag
   const auto start = std::chrono::steady_clock::now();
-  while (isJobRunning() && !isClosed()) {
+  while (!abandoned && isJobRunning() && !isClosed()) {
     const Seconds elapsed = std::chrono::steady_clock::now() - start;
     sleepFor(Seconds(seconds - std::fmod(elapsed.count(), seconds)));
   }

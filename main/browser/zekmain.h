@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,6 +148,8 @@ class ZEKmain : public DialogScreen {
   void askAboutJob();
   void startJob();
   void postUnless(bool (ZEKmain::*obstacle)() const, const host::Task& task);
+  // Refreshes the panes once the job has ended, or once it is known that it never began.
+  void refreshAfterJob(double seconds, const std::atomic<bool>& abandoned);
 
   // measuring.cpp
   void startMeasuring();

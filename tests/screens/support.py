@@ -102,14 +102,17 @@ NO_THREAD = "Not enough memory to start the task.\ncan't start new thread"
 
 
 @contextlib.contextmanager
-def threads_used_up():
-    """As when memory is so short that no new thread's stack fits: the event loop starts no thread,
-    while the web services, on threads of their own, go on."""
+def threads_used_up(granted=0):
+    """As when memory is so short that no new thread's stack fits: the event loop starts no thread
+    after the first `granted`, while the web services, on threads of their own, go on."""
     start = threading._start_joinable_thread
+    left = [granted]
 
     def refuse(*arguments, **options):
         if threading.current_thread() is threading.main_thread():
-            raise RuntimeError("can't start new thread")
+            if left[0] == 0:
+                raise RuntimeError("can't start new thread")
+            left[0] -= 1
         return start(*arguments, **options)
 
     threading._start_joinable_thread = refuse

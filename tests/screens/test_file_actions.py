@@ -243,6 +243,20 @@ def test_an_action_without_a_thread_for_its_worker_tells_so_and_changes_nothing(
     assert (files.message, files.rows("left"), files.rows("right")) == (None, ["a"], [])
 
 
+@pytest.mark.parametrize("job", ["copy", "move", "delete"])
+def test_a_job_whose_own_thread_is_refused_tells_so_and_changes_nothing(files, job):
+    write(HDD / "a")
+    files.open("a")
+    files.choose(job)
+    with threads_used_up(granted=1):  # the refresh starts, the job does not
+        files.press("ok")
+        files.receiver.settle()
+    assert files.message == ("Error", "can't start new thread")
+    files.press("ok")
+    files.receiver.settle()
+    assert (files.message, files.rows("left"), files.rows("right")) == (None, ["a"], [])
+
+
 REMOTES = "[mine]\nvendor = 100%\n\n[foreign]\npass = a%b\n\n"
 
 
