@@ -195,9 +195,13 @@ void backUp(const std::string& path) {
     const std::string backup = path + ".bak";
     const std::string folder = sys::folderOf(path).empty() ? "." : sys::folderOf(path);
     if (!sys::isWritable(folder)) {
-      // Nothing can take the place of a link at its name here, and the tool would write through
-      // it into whatever file it leads to.
-      if (sys::isLink(backup)) throw sys::OsError(ELOOP, {backup});
+      // Nothing can take the place of what is at its name here, and the tool would write through a
+      // link into whatever file it leads to, into a folder, or into a FIFO, where it would wait
+      // until something reads, and the receiver with it.
+      if (const auto status = sys::itemStatus(backup); status && !S_ISREG(status->st_mode)) {
+        const mode_t kind = status->st_mode;
+        throw sys::OsError(S_ISLNK(kind) ? ELOOP : S_ISDIR(kind) ? EISDIR : EINVAL, {backup});
+      }
       return copy(path, backup, backup);
     }
     // Beside it first: a full disk must not cost the backup that is there. The draft's name is

@@ -1,4 +1,5 @@
 import os
+import stat
 import sys
 
 import pytest
@@ -224,17 +225,23 @@ def test_a_backup_that_cannot_be_made_is_only_logged(files, console, name, folde
     assert "FileManager-ZEK --main--ZEKPreviewTextFile--backUp: " in console.text
 
 
-def test_a_backup_never_writes_through_a_link_that_it_cannot_replace(files, console):
+@pytest.mark.parametrize("make, untouched, refusal", [
+    (lambda bak: bak.symlink_to(write(USB / "unrelated", "keep")), lambda _bak: (USB / "unrelated").read_text() == "keep",
+     "[Errno 40] Too many levels of symbolic links"),
+    (os.mkfifo, lambda bak: stat.S_ISFIFO(bak.lstat().st_mode), "[Errno 22] Invalid argument"),
+    (os.mkdir, lambda bak: os.listdir(bak) == [], "[Errno 21] Is a directory"),
+], ids=["link", "fifo", "folder"])
+def test_a_backup_never_writes_through_what_it_cannot_replace(files, console, make, untouched, refusal):
     folder = HDD / "folder"
     path = write(folder / "a.txt", "one\ntwo\n")
-    (folder / "a.txt.bak").symlink_to(write(USB / "unrelated", "keep"))
+    make(folder / "a.txt.bak")
     folder.chmod(0o555)
     files.settings.makeBackupFileOnEdit.value = True
     open_editor(files, path)
     files.press("red")
     save(files)
-    assert (files.receiver.screen, path.read_bytes(), (USB / "unrelated").read_text()) == (None, b"two\n", "keep")
-    assert f"--backUp: [Errno 40] Too many levels of symbolic links: '{path}.bak'" in console.text
+    assert (files.receiver.screen, path.read_bytes(), untouched(folder / "a.txt.bak")) == (None, b"two\n", True)
+    assert f"--backUp: {refusal}: '{path}.bak'" in console.text
 
 
 def test_a_save_without_descriptors_is_told_and_its_backup_logged(files, console):
