@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <map>
 
 #include "system/deployment.h"
 #include "system/errors.h"
@@ -151,10 +152,21 @@ std::optional<Place> placeOf(const std::string& address) {
   return Place{lowerCase(*host), std::stoi(*port)};
 }
 
-std::vector<IpAddress> addressesOf(const std::string& host) {
-  const bool bracketed = host.starts_with('[') && host.ends_with(']');
-  return resolvedAddresses(bracketed ? host.substr(1, host.size() - 2) : host);
-}
+// The addresses of the names that one request meets, each looked up once: a lookup waits on the
+// name servers, beyond the request's time limit.
+class NameAddresses {
+ public:
+  const std::vector<IpAddress>& of(const std::string& host) {
+    if (const auto known = found_.find(host); known != found_.end()) return known->second;
+    const bool bracketed = host.starts_with('[') && host.ends_with(']');
+    return found_
+        .emplace(host, resolvedAddresses(bracketed ? host.substr(1, host.size() - 2) : host))
+        .first->second;
+  }
+
+ private:
+  std::map<std::string, std::vector<IpAddress>> found_;
+};
 
 // The services of the deployment may lie anywhere, even on the machine itself.
 bool isDeployedService(const Place& place) {
@@ -176,7 +188,7 @@ constexpr auto kProxyVariables = std::to_array<const char*>(
 constexpr int kProxyPort = 1080;
 constexpr int kTlsProxyPort = 443;
 
-bool isProxy(const Endpoint& endpoint) {
+bool isProxy(const Endpoint& endpoint, NameAddresses& names) {
   return std::ranges::any_of(kProxyVariables, [&](const char* variable) {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') return false;
@@ -188,7 +200,7 @@ bool isProxy(const Endpoint& endpoint) {
     };
     const int number = port ? std::stoi(*port) : usual();
     if (!host || number != endpoint.second) return false;
-    const std::vector<IpAddress> addresses = addressesOf(*host);
+    const std::vector<IpAddress>& addresses = names.of(*host);
     return std::ranges::find(addresses, endpoint.first) != addresses.end();
   });
 }
@@ -208,14 +220,14 @@ struct Destination {
 
 // How the step would reach the machine itself, in words; none if it does not. Through a proxy, a
 // name that leads nowhere here may still lead there.
-std::optional<std::string> reachOfThisMachine(const Destination& step) {
+std::optional<std::string> reachOfThisMachine(const Destination& step, NameAddresses& names) {
   if (isDeployedService(step.place)) return std::nullopt;
   if (step.connected) {
     if (!isOwnAddress(step.connected->first, interfaceAddresses())) return std::nullopt;
     return step.connectedText + " port " + std::to_string(step.connected->second);
   }
   const std::string named = step.place.host + " port " + std::to_string(step.place.port);
-  const std::vector<IpAddress> addresses = addressesOf(step.place.host);
+  const std::vector<IpAddress>& addresses = names.of(step.place.host);
   if (addresses.empty()) return named + ", whose name has no address here";
   const std::vector<IpAddress> interfaces = interfaceAddresses();
   const auto own = [&](const IpAddress& address) { return isOwnAddress(address, interfaces); };
@@ -414,7 +426,7 @@ class Transfer {
     } else if (start_ && step.isAt(*start_)) {
       return true;
     }
-    const std::optional<std::string> reach = reachOfThisMachine(step);
+    const std::optional<std::string> reach = reachOfThisMachine(step, names_);
     if (!reach) return true;
     refusal_ = redirects == 0
                    ? "an address from a web answer that leads to the receiver itself "
@@ -425,12 +437,12 @@ class Transfer {
     return false;
   }
 
-  Destination destination(const char* address, int port) const {
+  Destination destination(const char* address, int port) {
     const char* url = nullptr;
     curl_easy_getinfo(curl_.get(), CURLINFO_EFFECTIVE_URL, &url);
     Destination step{placeOf(url != nullptr ? url : "").value_or(Place{}), std::nullopt, address};
     const std::optional<IpAddress> ip = ipAddress(address);
-    if (ip && !isProxy({*ip, port})) step.connected = Endpoint{*ip, port};
+    if (ip && !isProxy({*ip, port}, names_)) step.connected = Endpoint{*ip, port};
     return step;
   }
 
@@ -444,6 +456,7 @@ class Transfer {
   std::exception_ptr thrown_;         // by a sink or a check, which libcurl cannot pass on
   std::string refusal_;               // of a step, which libcurl knows only as an abort
   std::optional<Destination> start_;  // where the request began
+  NameAddresses names_;               // that its steps and the proxies have
   bool added_ = false;
   bool wanted_ = true;
   std::size_t received_ = 0;
@@ -509,7 +522,8 @@ long HttpClient::download(const HttpRequest& request, const std::string& path,
 
 bool leadsToThisMachine(const std::string& url) {
   const std::optional<Place> place = placeOf(encodedAddress(url));
-  return !place || reachOfThisMachine({*place, std::nullopt, ""}).has_value();
+  NameAddresses names;
+  return !place || reachOfThisMachine({*place, std::nullopt, ""}, names).has_value();
 }
 
 void HttpClient::downloadOk(const HttpRequest& request, const std::string& path) {

@@ -53,11 +53,13 @@ struct HttpResponse {
 // a request from a web answer, fails where it would lead to the machine itself, unless it stays
 // at the address and port where the request began or goes to a service of the deployment (by the
 // host and port that its address names). Through a proxy, the addresses that a step's host name
-// resolves to count, as the proxy itself is all that the client connects to. One client serves
-// one task on one thread, keeps its connections and cookies from one request to the next, and
-// leaves nothing behind. Once the process shuts down (system/shutdown.h), each transfer fails
-// within a fraction of a second. Not thread-safe; clients on different threads are independent of
-// each other.
+// resolves to count, as the proxy itself is all that the client connects to. Those checks look
+// the step's host and each proxy's host up with the system's resolver, once per name in a request:
+// such a lookup is bounded by the resolver's own timeouts, not by the request's time limit, and
+// the shutdown does not cut it short. One client serves one task on one thread, keeps its
+// connections and cookies from one request to the next, and leaves nothing behind. Once the
+// process shuts down (system/shutdown.h), each transfer fails within a fraction of a second, but
+// for such a lookup. Not thread-safe; clients on different threads are independent of each other.
 class HttpClient {
  public:
   // Tells whether it wants the rest of the body.
