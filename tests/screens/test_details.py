@@ -344,17 +344,21 @@ def test_a_late_trailer_still_ends_the_waiting_notice(movies):
 
 
 def test_a_trailer_whose_address_cannot_be_checked_is_not_played_and_the_notice_ends(movies):
-    worker = []
+    worker, loop_stands_still = [], threading.Event()
     with contextlib.ExitStack() as restored:
         def lookup(_id):
-            # The list of the machine's own addresses needs a descriptor of its own.
-            restored.enter_context(descriptors_used_up())
             worker.append(threading.current_thread())
+            # The descriptors run out only while the event loop and the web services stand still,
+            # so that nothing but the list of the machine's own addresses, which needs one of its
+            # own, meets the limit.
+            assert loop_stands_still.wait(60)
+            restored.enter_context(descriptors_used_up())
             return "http://192.0.2.1/t"
 
         movies.plugin.TRAILER._get_ziza_trailer = lookup
         movies.receiver.session.open(movies.plugin.ZIDurirConfirmMovie, FERRY)
         movies.receiver.wait_until(lambda: worker)
+        loop_stands_still.set()
         worker[0].join()
     screen = movies.do()
     assert not screen.cacheDialog.Shown
