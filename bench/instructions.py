@@ -2,10 +2,15 @@
 
 `make bench-arm` runs it, under Debian's Python, which has Pillow to make the pictures. The ARM
 interpreter runs under qemu's user mode, NEON on as a receiver has it, with the counting plug-in of
-count_instructions.c: once with the call and once without, and the difference is the call's. Pillow
-is the ARM root's own, under the same interpreter, and does what `make bench` times it for. A count
-does not depend on the machine's load: two runs of the same code give the same figures. Our
-instructions are told by the library that they run in, and within our module by its functions.
+count_instructions.c: without the call, with it once and with it twice, so that the differences are
+the first call's in a process and that of a call after one of the same sizes (the cold and the warm
+call). Pillow is the ARM root's own, under the same interpreter, and does what `make bench` times it
+for. A count does not depend on the machine's load: two runs of the same code give the same figures.
+Our instructions are told by the library that they run in, and within our module by its functions.
+
+libjpeg looks for NEON in /proc/cpuinfo, which qemu's user mode takes from the machine that runs
+it: JSIMD_FORCENEON tells it what a receiver's says. libswscale asks the kernel's hardware flags,
+which qemu gives as the processor's.
 """
 
 import bisect
@@ -30,10 +35,10 @@ PICTURES = (("backdrop.jpg", (1280, 720), (1920, 1080), 0.36),
             ("big.png", (8000, 8000), (557, 832), 0.40))
 
 
-def guest(who, picture, width, height, call):
-    """In the box, under ARM: the same start in every run, and the call only where it is asked for."""
+def guest(who, picture, width, height, calls):
+    """In the box, under ARM: the same start and the same copies in every run, and the calls only where
+    they are asked for."""
     work = "/tmp/work" + Path(picture).suffix
-    shutil.copyfile(picture, work)
     size = (int(width), int(height))
     if who == "ours":
         from Plugins.Extensions.ZIZaZEK import plugin
@@ -43,23 +48,25 @@ def guest(who, picture, width, height, call):
         from PIL import Image
 
         step = lambda: Image.open(work).resize(size, Image.LANCZOS).save(work, quality=75)
-    (BOX_SHARED / f"maps-{who}-{call}.txt").write_text(Path("/proc/self/maps").read_text())
-    if call == "call":
-        step()
+    (BOX_SHARED / f"maps-{who}-{calls}.txt").write_text(Path("/proc/self/maps").read_text())
+    for call in range(2):
+        shutil.copyfile(picture, work)
+        if call < int(calls):
+            step()
 
 
-def run(who, picture, size, call):
-    counts = BOX_SHARED / f"counts-{who}-{call}.txt"
+def run(who, picture, size, calls):
+    counts = BOX_SHARED / f"counts-{who}-{calls}.txt"
     subprocess.run(
-        ["simulator/box", "qemu-arm", "-E", "PYTHONHASHSEED=0",
+        ["simulator/box", "qemu-arm", "-E", "PYTHONHASHSEED=0", "-E", "JSIMD_FORCENEON=1",
          "-plugin", f"/opt/zek/{PLUGIN},out={counts}", "/opt/arm/usr/bin/python3.13",
-         "-m", "bench.instructions", "guest", who, str(BOX_SHARED / picture), *map(str, size), call],
+         "-m", "bench.instructions", "guest", who, str(BOX_SHARED / picture), *map(str, size), str(calls)],
         check=True, env={**os.environ, "ZEK_BUILD": "arm"}, stdout=subprocess.DEVNULL)
     blocks = collections.Counter()
     for line in (SHARED / counts.name).read_text().splitlines():
         address, count = line.split()
         blocks[int(address, 16)] += int(count)
-    return blocks, mappings(SHARED / f"maps-{who}-{call}.txt")
+    return blocks, mappings(SHARED / f"maps-{who}-{calls}.txt")
 
 
 def mappings(path):
@@ -104,12 +111,15 @@ def attribute(blocks, maps, functions):
 
 
 def counted(who, picture, size, functions):
-    """The call's instructions in all, by library, and by function of our module."""
-    libraries, inside = attribute(*run(who, picture, size, "call"), functions)
-    without, without_inside = attribute(*run(who, picture, size, "none"), functions)
-    libraries.subtract(without)
-    inside.subtract(without_inside)
-    return sum(libraries.values()), libraries, inside
+    """The cold and the warm call's instructions in all, by library, and by function of our module."""
+    runs = [attribute(*run(who, picture, size, calls), functions) for calls in range(3)]
+    found = []
+    for (before, before_inside), (after, after_inside) in zip(runs, runs[1:]):
+        libraries, inside = after.copy(), after_inside.copy()
+        libraries.subtract(before)
+        inside.subtract(before_inside)
+        found.append((sum(libraries.values()), libraries, inside))
+    return found
 
 
 def main():
@@ -126,26 +136,33 @@ def main():
             make(SHARED / name, *source)
     functions = symbols(BUILD / "plugin" / MODULE)
     for who in ("ours", "pillow"):  # so that the caches of compiled modules are alike for all that count
-        run(who, PICTURES[0][0], PICTURES[0][2], "call")
+        run(who, PICTURES[0][0], PICTURES[0][2], 1)
     table, details = [], []
     for name, source, target, most in PICTURES:
-        ours, libraries, inside = counted("ours", name, target, functions)
-        pillow, pillow_libraries, _ = counted("pillow", name, target, functions)
-        what = "{}×{} {} to {}×{}".format(*source, name.partition(".")[2].upper(), *target)
-        ratio, most_text = shown(ours / pillow, most, lambda value, bound: value <= bound, digits=3)
-        verdict = "met" if ours / pillow <= most else "MISSED"
-        table.append(f"| {what} | {ours:,} | {pillow:,} | {ratio} | ≤ {most_text} | {verdict} |")
-        details.append(f"\n{what}, ours: {ours:,} instructions\n| where | instructions | share |\n| --- | ---: | ---: |")
-        details.extend(f"| {library} | {count:,} | {count / ours:.1%} |"
-                       for library, count in libraries.most_common() if abs(count) >= ours / 1000)
-        details.extend(f"| {MODULE}: {function} | {count:,} | {count / ours:.1%} |"
-                       for function, count in inside.most_common(TOP))
-        details.append(f"\n{what}, Pillow: {pillow:,} instructions\n| where | instructions | share |\n| --- | ---: | ---: |")
-        details.extend(f"| {library} | {count:,} | {count / pillow:.1%} |"
-                       for library, count in pillow_libraries.most_common() if abs(count) >= pillow / 100)
-    print("`resizePic` on ARM / Pillow, in instructions")
+        for which, (ours, libraries, inside), (pillow, pillow_libraries, _) in zip(
+                ("cold", "warm"), counted("ours", name, target, functions), counted("pillow", name, target, functions)):
+            what = "{}×{} {} to {}×{}, {}".format(*source, name.partition(".")[2].upper(), *target, which)
+            ratio, most_text = shown(ours / pillow, most, lambda value, bound: value <= bound, digits=3)
+            verdict = "met" if ours / pillow <= most else "MISSED"
+            table.append(f"| {what} | {ours:,} | {pillow:,} | {ratio} | ≤ {most_text} | {verdict} |")
+            details.extend(breakdown(what, ours, libraries, inside, pillow, pillow_libraries))
+    print("`resizePic` on ARM / Pillow, in instructions: the first call in a process (cold), and one after")
+    print("a call of the same sizes (warm)")
     print("| picture | ours | Pillow | ratio | target | |\n| --- | ---: | ---: | ---: | --- | --- |")
     print("\n".join(table + details))
+
+
+def breakdown(what, ours, libraries, inside, pillow, pillow_libraries):
+    """Where the instructions of one count go."""
+    details = [f"\n{what}, ours: {ours:,} instructions\n| where | instructions | share |\n| --- | ---: | ---: |"]
+    details.extend(f"| {library} | {count:,} | {count / ours:.1%} |"
+                   for library, count in libraries.most_common() if abs(count) >= ours / 1000)
+    details.extend(f"| {MODULE}: {function} | {count:,} | {count / ours:.1%} |"
+                   for function, count in inside.most_common(TOP))
+    details.append(f"\n{what}, Pillow: {pillow:,} instructions\n| where | instructions | share |\n| --- | ---: | ---: |")
+    details.extend(f"| {library} | {count:,} | {count / pillow:.1%} |"
+                   for library, count in pillow_libraries.most_common() if abs(count) >= pillow / 100)
+    return details
 
 
 if __name__ == "__main__":
