@@ -791,6 +791,112 @@ TEST(Scaler, OnlyTheShrinksThatGainTakeTheWiderFilterForAJpeg) {
   }
 }
 
+using PlaneRows = std::vector<std::vector<std::uint8_t>>;
+
+// A plane of luma and two of chroma, of the luma's size.
+std::vector<Plane> yuvPlanes(Size luma) {
+  std::vector<Plane> planes;
+  planes.emplace_back(luma);
+  planes.emplace_back(halvedSize(luma));
+  planes.emplace_back(halvedSize(luma));
+  return planes;
+}
+
+void takeRows(PlaneRows& rows, RowSpan ready, int count, int width) {
+  for (int y = 0; y < count; ++y) rows.emplace_back(ready.row(y), ready.row(y) + width);
+}
+
+std::array<PlaneRows, 3> scaledApart(const std::vector<Plane>& planes, Size to) {
+  std::array<PlaneRows, 3> rows;
+  for (int i = 0; i < 3; ++i) {
+    Scaler scaler(planes[i].size(), i == 0 ? to : halvedSize(to), 1, Scaler::Filter::lossyLanczos);
+    scaler.feed(planes[i]);
+    EXPECT_TRUE(scaler.isFinished());
+    takeRows(rows.at(i), scaler.ready(), scaler.readyRows(), scaler.size().width);
+  }
+  return rows;
+}
+
+// In strips as the decoder gives them.
+std::array<PlaneRows, 3> scaledTogether(const std::vector<Plane>& planes, Size to) {
+  constexpr int kStripRows = 32;
+  const Size from = planes[0].size();
+  Yuv420Scaler scaler(from, to);
+  const std::vector<Plane> strips = yuvPlanes({from.width, kStripRows});
+  std::array<PlaneRows, 3> rows;
+  for (int top = 0; top < from.height; top += kStripRows) {
+    for (int i = 0; i < 3; ++i) {
+      const int first = i == 0 ? top : top / 2;
+      const int count = std::min(strips[i].size().height, planes[i].size().height - first);
+      for (int y = 0; y < count; ++y) {
+        std::copy_n(planes[i].row(first + y), planes[i].size().width, strips[i].row(y));
+      }
+    }
+    scaler.feed(strips);
+    for (int i = 0; i < 3; ++i) {
+      takeRows(rows.at(i), scaler.ready(i), scaler.readyRows(i), scaler.size(i).width);
+      scaler.drop(i, scaler.readyRows(i));
+    }
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(scaler.isFinished(i));
+  return rows;
+}
+
+// The planes of a JPEG whose chroma is halved both ways come out of one
+// context as they would out of a scaler each, fed in the strips of the decoder,
+// the last of which may end in the middle of a chroma row. A picture that a
+// scaler would average first, a chroma plane of one sample, or a shrink that
+// gives the luma another filter than the chroma, is no such case.
+TEST(Scaler, OneContextScalesHalvedChromaAsAScalerOfEachPlaneWould) {
+#if defined(__arm__)
+  constexpr int kRoundingSlack = 0;
+#else
+  // libswscale writes the last two rows of a plane with its plain code and the others with its
+  // vector code, which on x86 rounds otherwise: the row of chroma before the last, which one
+  // context writes with the vector code, may then differ by one. On ARM both round alike.
+  constexpr int kRoundingSlack = 1;
+#endif
+  const std::vector<std::pair<Size, Size>> cases{
+      {{1280, 720}, {1920, 1080}},
+      {{1281, 721}, {1920, 1081}},
+      {{1001, 1499}, {557, 831}},
+      {{640, 360}, {185, 278}},
+      {{3, 3}, {5, 7}},
+      {{300, 201}, {2000, 1400}},
+  };
+  for (const auto& [from, to] : cases) {
+    SCOPED_TRACE(sizeText(from) + " to " + sizeText(to));
+    ASSERT_TRUE(Yuv420Scaler::takes(from, to));
+    const std::vector<Plane> planes = yuvPlanes(from);
+    for (int i = 0; i < 3; ++i) {
+      for (int y = 0; y < planes[i].size().height; ++y) {
+        for (int x = 0; x < planes[i].size().width; ++x) {
+          const auto at = static_cast<std::uint32_t>(x + i * 7919) * 2654435761U + y * 40503U;
+          planes[i].row(y)[x] = static_cast<std::uint8_t>(at >> 13U);
+        }
+      }
+    }
+    const std::array<PlaneRows, 3> apart = scaledApart(planes, to);
+    const std::array<PlaneRows, 3> together = scaledTogether(planes, to);
+    for (std::size_t i = 0; i < 3; ++i) {
+      ASSERT_EQ(together.at(i).size(), apart.at(i).size()) << i;
+      for (std::size_t y = 0; y < apart.at(i).size(); ++y) {
+        const auto& one = together.at(i)[y];
+        const auto& other = apart.at(i)[y];
+        const bool rounded = i > 0 && y + 2 == apart.at(i).size();
+        const auto differ = [&](std::size_t x) { return std::abs(one[x] - other[x]); };
+        for (std::size_t x = 0; x < other.size(); ++x) {
+          EXPECT_LE(differ(x), rounded ? kRoundingSlack : 0) << "plane " << i << ", row " << y;
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(Yuv420Scaler::takes({9001, 700}, {557, 832}));
+  EXPECT_FALSE(Yuv420Scaler::takes({2, 100}, {30, 30}));
+  EXPECT_TRUE(Yuv420Scaler::takes({177, 300}, {100, 300}));
+  EXPECT_FALSE(Yuv420Scaler::takes({205, 300}, {100, 300}));  // 2.05 and 103 / 50
+}
+
 // Any other number of channels would be read past the rows.
 TEST(Scaler, TakesOneOrFourChannels) {
   for (const int channels : {0, 2, 3, 5}) {

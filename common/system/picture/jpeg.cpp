@@ -240,9 +240,10 @@ class Decoder {
     return sizes;
   }
 
-  // Hands the next strips of each plane to its scaler, as many as the scalers take at once. False
+  // Hands the next strips of the planes to their scalers, as many as they take at once. False
   // when there is none.
-  bool readStripsInto(std::vector<Scaler>& scalers) {
+  template <class Planes>
+  bool readStripsInto(Planes& scalers) {
     if (codec_.output_scanline >= codec_.output_height) return false;
     for (int strip = 0; strip < stripsAtOnce_ && codec_.output_scanline < codec_.output_height;
          ++strip) {
@@ -252,7 +253,7 @@ class Decoder {
       }
       trap_.run([&] { jpeg_read_raw_data(&codec_, strip_.image(), pictureStripRows()); });
     }
-    for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].feed(buffers_[i]);
+    scalers.feed(buffers_);
     return true;
   }
 
@@ -311,22 +312,22 @@ class Encoder {
   }
 
   // Takes the next strip of each plane from its scaler. False when one of them has none ready.
-  bool writeStripFrom(std::vector<Scaler>& scalers) {
+  template <class Planes>
+  bool writeStripFrom(Planes& scalers) {
     // A plane's strip, and the picture's, which is that of its most sampled plane.
-    const auto heightOf = [&](std::size_t i) {
-      return codec_.comp_info[i].v_samp_factor * DCTSIZE;
-    };
-    for (std::size_t i = 0; i < scalers.size(); ++i) {
-      if (scalers[i].readyRows() < (scalers[i].isFinished() ? 1 : heightOf(i))) return false;
+    const auto heightOf = [&](int i) { return codec_.comp_info[i].v_samp_factor * DCTSIZE; };
+    const int planes = codec_.num_components;
+    for (int i = 0; i < planes; ++i) {
+      if (scalers.readyRows(i) < (scalers.isFinished(i) ? 1 : heightOf(i))) return false;
     }
     Strip strip;
-    for (std::size_t i = 0; i < scalers.size(); ++i) {
-      extendEdges(scalers[i].ready(), scalers[i].size().width, scalers[i].readyRows(), heightOf(i));
-      strip.select(i, scalers[i].ready(), heightOf(i));
+    for (int i = 0; i < planes; ++i) {
+      extendEdges(scalers.ready(i), scalers.size(i).width, scalers.readyRows(i), heightOf(i));
+      strip.select(i, scalers.ready(i), heightOf(i));
     }
     const int rows = codec_.max_v_samp_factor * DCTSIZE;
     trap_.run([&] { jpeg_write_raw_data(&codec_, strip.image(), rows); });
-    for (std::size_t i = 0; i < scalers.size(); ++i) scalers[i].drop(heightOf(i));
+    for (int i = 0; i < planes; ++i) scalers.drop(i, heightOf(i));
     return true;
   }
 
@@ -343,10 +344,41 @@ class Encoder {
 
 // A reduced decode leaves the chroma planes as large as the luma. Over so many samples the Lanczos
 // filter would cost more than all other scaling, for detail that the encoder then throws away.
-Scaler chromaScaler(Size plane, Size picture) {
-  const Size half{(picture.width + 1) / 2, (picture.height + 1) / 2};
+Scaler::Filter chromaFilter(Size plane, Size half) {
   const bool ample = plane.width >= 3 * half.width && plane.height >= 3 * half.height;
-  return {plane, half, 1, ample ? Scaler::Filter::average : Scaler::Filter::lossyLanczos};
+  return ample ? Scaler::Filter::average : Scaler::Filter::lossyLanczos;
+}
+
+// The planes of a picture, each scaled on its own.
+class SeparatePlanes {
+ public:
+  explicit SeparatePlanes(const std::vector<Size>& planes, Size picture) {
+    for (const Size plane : planes) {
+      scalers_.emplace_back(plane, scalers_.empty() ? picture : halvedSize(picture), 1,
+                            scalers_.empty() ? Scaler::Filter::lossyLanczos
+                                             : chromaFilter(plane, halvedSize(picture)));
+    }
+  }
+  void feed(const std::vector<Plane>& strips) {
+    for (std::size_t i = 0; i < scalers_.size(); ++i) scalers_[i].feed(strips.at(i));
+  }
+  Size size(int plane) const { return scalers_.at(plane).size(); }
+  RowSpan ready(int plane) const { return scalers_.at(plane).ready(); }
+  int readyRows(int plane) const { return scalers_.at(plane).readyRows(); }
+  bool isFinished(int plane) const { return scalers_.at(plane).isFinished(); }
+  void drop(int plane, int rows) { scalers_.at(plane).drop(rows); }
+
+ private:
+  std::vector<Scaler> scalers_;
+};
+
+// Whether the planes are the luma and chroma halved both ways, each of which one context scales
+// as it would scale them apart.
+bool takenTogether(const std::vector<Size>& planes, Size picture) {
+  return planes.size() == Yuv420Scaler::kPlanes && planes[1] == halvedSize(planes[0]) &&
+         planes[2] == planes[1] &&
+         chromaFilter(planes[1], halvedSize(picture)) == Scaler::Filter::lossyLanczos &&
+         Yuv420Scaler::takes(planes[0], picture);
 }
 
 }  // namespace
@@ -391,20 +423,24 @@ bool resizeJpegPlanes(const std::string& path, Size size, const File& output) {
   decoder.readHeader(size);
   if (!decoder.hasUsualPlanes()) return false;
 
-  std::vector<Scaler> scalers;
-  for (const Size plane : decoder.startPlanes()) {
-    scalers.push_back(scalers.empty() ? Scaler(plane, size, 1, Scaler::Filter::lossyLanczos)
-                                      : chromaScaler(plane, size));
-  }
-
-  Encoder encoder(output);
-  encoder.start(size, scalers.size() == 1 ? JCS_GRAYSCALE : JCS_YCbCr,
-                static_cast<int>(scalers.size()), true);
-  while (decoder.readStripsInto(scalers)) {
-    while (encoder.writeStripFrom(scalers)) {
+  const std::vector<Size> planes = decoder.startPlanes();
+  const auto transcode = [&](auto& scalers) {
+    Encoder encoder(output);
+    encoder.start(size, planes.size() == 1 ? JCS_GRAYSCALE : JCS_YCbCr,
+                  static_cast<int>(planes.size()), true);
+    while (decoder.readStripsInto(scalers)) {
+      while (encoder.writeStripFrom(scalers)) {
+      }
     }
+    encoder.finish();
+  };
+  if (takenTogether(planes, size)) {
+    Yuv420Scaler scalers(planes[0], size);
+    transcode(scalers);
+  } else {
+    SeparatePlanes scalers(planes, size);
+    transcode(scalers);
   }
-  encoder.finish();
   return true;
 }
 

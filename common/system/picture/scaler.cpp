@@ -57,7 +57,9 @@ std::array<double, 2> parametersOf(const Scaler::Recipe& recipe) {
 
 SwsContext* newContext(const Scaler::Recipe& recipe) {
   const int method = recipe.filter == Scaler::Filter::average ? SWS_AREA : SWS_LANCZOS;
-  const AVPixelFormat format = recipe.channels == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGBA;
+  AVPixelFormat format = recipe.channels == 1 ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGBA;
+  // Its chroma lies midway between the luma's samples both ways, as a JPEG's does.
+  if (recipe.yuv420) format = AV_PIX_FMT_YUV420P;
   const std::array<double, 2> parameters = parametersOf(recipe);
   SwsContext* context = sws_getContext(
       recipe.from.width, recipe.from.height, format, recipe.to.width, recipe.to.height, format,
@@ -338,6 +340,97 @@ void Scaler::scale(int rows) {
 void Scaler::drop(int rows) {
   dropped_ += std::min(rows, readyRows());
   output_.giveBackRowsBefore(dropped_);
+}
+
+bool Yuv420Scaler::takes(Size from, Size to) {
+  const Size chromaFrom = halvedSize(from);
+  const Size chromaTo = halvedSize(to);
+  const auto asItIs = [](Size plane, Size wanted) {
+    return plane.width > 1 && plane.height > 1 &&
+           Scaler::Boxes(plane.width, wanted.width).isIdentity() &&
+           Scaler::Boxes(plane.height, wanted.height).isIdentity();
+  };
+  // Both kinds of plane take one filter, which each would take on its own.
+  const auto filterOf = [](Size plane, Size wanted) {
+    return parametersOf({plane, wanted, 1, Scaler::Filter::lossyLanczos});
+  };
+  return asItIs(from, to) && asItIs(chromaFrom, chromaTo) &&
+         filterOf(from, to) == filterOf(chromaFrom, chromaTo);
+}
+
+Yuv420Scaler::Yuv420Scaler(Size from, Size to)
+    : recipe_{from, to, 1, Scaler::Filter::lossyLanczos, true},
+      context_(shelf().take(recipe_), sws_freeContext),
+      output_{Plane(to), Plane(halvedSize(to)), Plane(halvedSize(to))},
+      staged_{Plane({from.width, kStagedRows}), Plane({halvedSize(from).width, kStagedRows / 2}),
+              Plane({halvedSize(from).width, kStagedRows / 2})} {
+  static_assert(kStagedRows % 2 == 0, "each chroma row stands for two of the luma");
+  if (!takes(from, to)) {
+    throw std::invalid_argument("one context cannot scale the planes of " + sizesOf(recipe_));
+  }
+}
+
+Yuv420Scaler::~Yuv420Scaler() {
+  if (context_ && isFinished(0)) shelf().put(recipe_, context_.release());
+}
+
+int Yuv420Scaler::scaledRows(int plane) const {
+  // libswscale writes a row of chroma with each even row of the luma.
+  return plane == 0 ? scaled_ : (scaled_ + 1) / 2;
+}
+
+void Yuv420Scaler::feed(const std::vector<Plane>& strips) {
+  if (strips.size() != kPlanes) throw std::invalid_argument("Y, Cb and Cr are three planes");
+  const int rows = std::min(strips[0].size().height, recipe_.from.height - fed_);
+  if (rows <= 0) return;
+  if (rows % 2 != 0 && fed_ + rows != recipe_.from.height) {
+    throw std::invalid_argument("only the last strip may end in the middle of a chroma row");
+  }
+  for (int plane = 1; plane < kPlanes; ++plane) {
+    if (strips[plane].size().height < (rows + 1) / 2) {
+      throw std::invalid_argument("a strip of chroma lacks rows");
+    }
+  }
+  for (int top = 0; top < rows; top += kStagedRows) {
+    const int count = std::min(kStagedRows, rows - top);
+    std::array<const std::uint8_t*, 4> from{};
+    std::array<int, 4> fromStride{};
+    std::array<std::uint8_t*, 4> to{};
+    std::array<int, 4> toStride{};
+    for (int plane = 0; plane < kPlanes; ++plane) {
+      const int first = plane == 0 ? top : top / 2;
+      const int planeRows = plane == 0 ? count : (count + 1) / 2;
+      const Plane& staged = staged_.at(plane);
+      const auto bytes = static_cast<std::size_t>(staged.size().width);
+      for (int y = 0; y < planeRows; ++y) {
+        std::copy_n(strips[plane].row(first + y), bytes, staged.row(y));
+      }
+      staged.extendRows(planeRows);
+      from.at(plane) = staged.row(0);
+      fromStride.at(plane) = staged.stride();
+      to.at(plane) = output_.at(plane).row(0);
+      toStride.at(plane) = output_.at(plane).stride();
+    }
+    const int made = sws_scale(context_.get(), from.data(), fromStride.data(), fed_ + top, count,
+                               to.data(), toStride.data());
+    if (made < 0) {
+      throw std::runtime_error("libswscale failed on rows " + std::to_string(fed_ + top) + " to " +
+                               std::to_string(fed_ + top + count) + " in scaling " +
+                               sizesOf(recipe_));
+    }
+    scaled_ += made;
+  }
+  fed_ += rows;
+  if (fed_ == recipe_.from.height && !isFinished(0)) {
+    throw std::runtime_error("libswscale gave " + std::to_string(scaled_) + " of the " +
+                             std::to_string(size(0).height) + " rows in scaling " +
+                             sizesOf(recipe_));
+  }
+}
+
+void Yuv420Scaler::drop(int plane, int rows) {
+  dropped_.at(plane) += std::min(rows, readyRows(plane));
+  output_.at(plane).giveBackRowsBefore(dropped_.at(plane));
 }
 
 }  // namespace zek::sys

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,10 +51,14 @@ class Scaler {
     Size to;
     int channels = 1;
     Filter filter = Filter::lanczos;
+    // The Y, Cb and Cr planes of a Yuv420Scaler, of which `from` and `to` are the luma's.
+    bool yuv420 = false;
     bool operator==(const Recipe&) const = default;
   };
 
  private:
+  friend class Yuv420Scaler;  // which scales only what needs no boxes
+
   // How one side of the source is averaged before libswscale sees it: `count` boxes, each of whole
   // samples, or two of the same sample when the side has only one.
   struct Boxes {
@@ -93,6 +98,51 @@ class Scaler {
   // scaler's own, whose margins it may fill, where a strip may be read by others at once.
   Plane staged_;
   int stagedRows_ = 0;
+};
+
+// The size of a plane of chroma halved both ways.
+inline Size halvedSize(Size picture) { return {(picture.width + 1) / 2, (picture.height + 1) / 2}; }
+
+// Scales the Y, Cb and Cr planes of a picture whose chroma is halved both ways, as in most JPEGs,
+// with the filter of Filter::lossyLanczos, in one context of libswscale: working out its filters,
+// which takes longer than scaling a backdrop, is then done for the luma and once for both chroma
+// planes, where the scaler of each plane on its own would also work out those of chroma that a
+// grey plane never uses. The result is that of three Scalers, byte for byte on ARM; elsewhere the
+// row of chroma before the last may differ by one, as libswscale's vector code for x86 rounds
+// otherwise than its plain code, which writes the last two rows of each plane.
+class Yuv420Scaler {
+ public:
+  static constexpr int kPlanes = 3;
+
+  // Whether it can scale such a picture: one that a Scaler gives to libswscale as it is, with no
+  // averaging first.
+  static bool takes(Size from, Size to);
+
+  Yuv420Scaler(Size from, Size to);
+  Yuv420Scaler(const Yuv420Scaler&) = delete;
+  Yuv420Scaler& operator=(const Yuv420Scaler&) = delete;
+  ~Yuv420Scaler();
+
+  // Takes the next rows of each plane, those of the chroma half as many as the luma's, rounded
+  // up. Each strip but the last has an even number of rows.
+  void feed(const std::vector<Plane>& strips);
+
+  Size size(int plane) const { return output_.at(plane).size(); }
+  RowSpan ready(int plane) const { return output_.at(plane).rows(dropped_.at(plane)); }
+  int readyRows(int plane) const { return scaledRows(plane) - dropped_.at(plane); }
+  bool isFinished(int plane) const { return scaledRows(plane) == size(plane).height; }
+  void drop(int plane, int rows);
+
+ private:
+  int scaledRows(int plane) const;
+
+  Scaler::Recipe recipe_;
+  std::unique_ptr<SwsContext, void (*)(SwsContext*)> context_;
+  std::array<Plane, kPlanes> output_;
+  std::array<Plane, kPlanes> staged_;
+  int fed_ = 0;     // rows of the luma
+  int scaled_ = 0;  // and those made of it
+  std::array<int, kPlanes> dropped_{};
 };
 
 }  // namespace zek::sys
