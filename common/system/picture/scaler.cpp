@@ -31,6 +31,9 @@ constexpr int kStagedRows = Scaler::kRowsAtOnce;  // averaged rows, given to lib
 // as many samples as are wanted, as the JPEG decoder's reduction does.
 constexpr int kMostShrink = 8;
 
+// Whether a side is first averaged over boxes.
+bool shrinksTooFar(int side, int to) { return side > std::int64_t{kMostShrink} * to; }
+
 // A box of up to this many 8-bit samples sums to less than 2^32, also with the half of its size
 // that rounds its average: 255 n + n / 2 < 256 n.
 constexpr std::int64_t kMostSamplesFor32Bits = std::numeric_limits<std::uint32_t>::max() / 256;
@@ -188,7 +191,7 @@ void addRowTo(Sum* sums, const std::uint8_t* row, const std::vector<int>& begins
 // box, several instructions each on 32-bit ARM.
 Scaler::Boxes::Boxes(int side, int to) : from(side), count(side) {
   if (from == 1) count = 2;
-  if (from > std::int64_t{kMostShrink} * to) {
+  if (shrinksTooFar(from, to)) {
     count = static_cast<int>(from / (std::int64_t{2} * from / (std::int64_t{3} * to)));
   }
   begins.resize(count);
@@ -345,10 +348,10 @@ void Scaler::drop(int rows) {
 bool Yuv420Scaler::takes(Size from, Size to) {
   const Size chromaFrom = halvedSize(from);
   const Size chromaTo = halvedSize(to);
+  // Given to libswscale as it is: neither doubled, as a side of one sample is, nor averaged.
   const auto asItIs = [](Size plane, Size wanted) {
-    return plane.width > 1 && plane.height > 1 &&
-           Scaler::Boxes(plane.width, wanted.width).isIdentity() &&
-           Scaler::Boxes(plane.height, wanted.height).isIdentity();
+    return plane.width > 1 && plane.height > 1 && !shrinksTooFar(plane.width, wanted.width) &&
+           !shrinksTooFar(plane.height, wanted.height);
   };
   // Both kinds of plane take one filter, which each would take on its own.
   const auto filterOf = [](Size plane, Size wanted) {
@@ -358,16 +361,25 @@ bool Yuv420Scaler::takes(Size from, Size to) {
          filterOf(from, to) == filterOf(chromaFrom, chromaTo);
 }
 
+namespace {
+
+Scaler::Recipe yuv420Recipe(Size from, Size to) {
+  Scaler::Recipe recipe{from, to, 1, Scaler::Filter::lossyLanczos, true};
+  if (!Yuv420Scaler::takes(from, to)) {
+    throw std::invalid_argument("one context cannot scale the planes of " + sizesOf(recipe));
+  }
+  return recipe;
+}
+
+}  // namespace
+
 Yuv420Scaler::Yuv420Scaler(Size from, Size to)
-    : recipe_{from, to, 1, Scaler::Filter::lossyLanczos, true},
+    : recipe_(yuv420Recipe(from, to)),
       context_(shelf().take(recipe_), sws_freeContext),
       output_{Plane(to), Plane(halvedSize(to)), Plane(halvedSize(to))},
       staged_{Plane({from.width, kStagedRows}), Plane({halvedSize(from).width, kStagedRows / 2}),
               Plane({halvedSize(from).width, kStagedRows / 2})} {
   static_assert(kStagedRows % 2 == 0, "each chroma row stands for two of the luma");
-  if (!takes(from, to)) {
-    throw std::invalid_argument("one context cannot scale the planes of " + sizesOf(recipe_));
-  }
 }
 
 Yuv420Scaler::~Yuv420Scaler() {

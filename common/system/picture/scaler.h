@@ -57,8 +57,6 @@ class Scaler {
   };
 
  private:
-  friend class Yuv420Scaler;  // which scales only what needs no boxes
-
   // How one side of the source is averaged before libswscale sees it: `count` boxes, each of whole
   // samples, or two of the same sample when the side has only one.
   struct Boxes {
